@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include "platform/dispatch/MainQueue.hpp"
+#include "support/core/TestEnvironment.hpp"
+
+// Main for ui and web tests: fresh XDG folders, then GTK started through a
+// registered (never run) application, so windows can be made and the main
+// context iterated by the tests themselves.
+int main(int argc, char** argv) {
+  testsupport::resetXdgFolders();
+  ::testing::InitGoogleTest(&argc, argv);
+  dispatch::MainQueue::bindToCurrentThread();
+  auto app = Gtk::Application::create("com.brindlecove.Tests", Gio::Application::Flags::NON_UNIQUE);
+  app->register_application();
+  app->hold();
+  int result = RUN_ALL_TESTS();
+  app->release();
+  return result;
+}
