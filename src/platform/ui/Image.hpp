@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <glibmm/refptr.h>
+
+#include "platform/ui/Color.hpp"
+
+namespace Gdk {
+class Paintable;
+}
+
+namespace ui {
+
+// An image: a picture from the main bundle's asset catalogue, a system
+// symbol (drawn in the tint colour of whatever shows it), or a paintable
+// made elsewhere. Loading is done in Image.cpp.
+class Image {
+ public:
+  // A picture of the asset catalogue; absent when there is none of that name.
+  static std::shared_ptr<Image> named(const std::string& name);
+  // A system symbol ("chevron.left", "trash", ...); absent when unknown.
+  static std::shared_ptr<Image> systemNamed(const std::string& name);
+  static std::shared_ptr<Image> fromPaintable(Glib::RefPtr<Gdk::Paintable> paintable, std::string name = {});
+
+  explicit Image(Glib::RefPtr<Gdk::Paintable> paintable, std::string name, bool symbol);
+
+  Glib::RefPtr<Gdk::Paintable> paintable() const { return paintable_; }
+  // The same image recoloured (symbols take the tint colour of their view).
+  Glib::RefPtr<Gdk::Paintable> paintable(std::optional<Color> tint) const;
+  const std::string& name() const { return name_; }
+  bool isSymbol() const { return symbol_; }
+  double width() const;
+  double height() const;
+
+ private:
+  Glib::RefPtr<Gdk::Paintable> paintable_;
+  std::string name_;
+  bool symbol_ = false;
+};
+
+}  // namespace ui
