@@ -1,0 +1,34 @@
+#pragma once
+#include <mutex>
+
+#include "platform/net/PathSource.hpp"
+
+typedef struct _GNetworkMonitor GNetworkMonitor;
+
+namespace net {
+
+// Paths from GIO's default network monitor: full connectivity is satisfied,
+// anything less is not. Start and cancel on the main thread; GIO reports
+// changes on the main context.
+class SystemPathSource : public PathSource {
+ public:
+  SystemPathSource() = default;
+  ~SystemPathSource() override;
+
+  void start(Delivery deliver) override;
+  void cancel() override;
+
+  // Maps a GNetworkConnectivity value.
+  static Path pathForConnectivity(int connectivity);
+
+ private:
+  static void networkChanged(GNetworkMonitor* monitor, int available, void* self);
+  void deliverCurrent();
+
+  std::mutex mutex_;
+  Delivery deliver_;
+  GNetworkMonitor* monitor_ = nullptr;  // GIO's singleton; not ours to unref
+  unsigned long handlerId_ = 0;
+};
+
+}  // namespace net
