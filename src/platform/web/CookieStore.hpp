@@ -1,0 +1,38 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/web/HTTPCookie.hpp"
+
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
+
+namespace web {
+
+// The cookie jar of the shared website data store. Every operation is a
+// request to the network process; its completion runs on the main thread.
+// A successful set only means the request went through: libsoup silently
+// drops cookies it will not keep (expired, public suffix, malformed), so a
+// caller that must know reads the jar back.
+class CookieStore {
+ public:
+  using Completion = std::function<void(bool succeeded)>;
+  using CookiesCompletion = std::function<void(std::vector<HTTPCookie> cookies)>;
+
+  explicit CookieStore(WebKitNetworkSession* session);
+
+  void setCookie(const HTTPCookie& cookie, Completion completion = {});
+  void getAllCookies(CookiesCompletion completion);
+  // Matches name, value, domain and path: a cookie changed since it was read
+  // is not deleted.
+  void deleteCookie(const HTTPCookie& cookie, Completion completion = {});
+
+  // Whole-jar operations for swapping one account's cookies for another's:
+  // the jar afterwards holds exactly `cookies` (those libsoup accepts).
+  void replaceAllCookies(const std::vector<HTTPCookie>& cookies, Completion completion);
+  void removeAllCookies(Completion completion);
+
+ private:
+  WebKitNetworkSession* session_;
+};
+
+}  // namespace web

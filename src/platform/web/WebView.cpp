@@ -1,0 +1,255 @@
+#include "platform/web/WebView.hpp"
+
+#include <gtkmm/widget.h>
+#include <webkit/webkit.h>
+
+#include <algorithm>
+
+#include "platform/web/GRef.hpp"
+#include "platform/web/SecurityOrigin.hpp"
+#include "platform/web/UserScriptComposer.hpp"
+#include "platform/web/WebsiteDataStore.hpp"
+
+namespace web {
+
+struct WebView::Signals {
+  GRef<WebKitWebView> view;
+  GRef<WebKitUserContentManager> content;
+  GRef<WebKitSettings> settings;
+  GRef<GCancellable> cancellable;
+  gulong loadChanged = 0;
+  gulong loadFailed = 0;
+  bool timedOut = false;
+};
+
+namespace {
+
+NavigationError errorFrom(const GError* error) {
+  NavigationError result;
+  if (!error) return result;
+  result.domain = g_quark_to_string(error->domain);
+  result.code = error->code;
+  result.message = error->message ? error->message : "";
+  result.cancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+  return result;
+}
+
+struct Evaluation {
+  std::weak_ptr<WebView*> alive;
+  std::function<void(ScriptResult)> completion;
+};
+
+ScriptResult resultFrom(JSCValue* value, const GError* error) {
+  ScriptResult result;
+  if (error) {
+    result.error = error->message ? error->message : "script failed";
+    return result;
+  }
+  if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return result;
+  GCharPtr json(jsc_value_to_json(value, 0));
+  if (json) {
+    auto parsed = nlohmann::json::parse(json.get(), nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_discarded()) result.value = std::move(parsed);
+  }
+  return result;
+}
+
+}  // namespace
+
+WebView::WebView(WebViewConfiguration configuration)
+    : configuration_(std::move(configuration)),
+      signals_(std::make_unique<Signals>()),
+      alive_(std::make_shared<WebView*>(this)) {
+  auto& store = WebsiteDataStore::defaultStore();
+  signals_->content = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  signals_->settings = GRef<WebKitSettings>::adopt(webkit_settings_new());
+  signals_->cancellable = GRef<GCancellable>::adopt(g_cancellable_new());
+  signals_->view = GRef<WebKitWebView>::ref(WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "network-session", store.networkSession(), "user-content-manager",
+      signals_->content.get(), "settings", signals_->settings.get(), nullptr)));
+  installUserScripts();
+
+  signals_->loadChanged = g_signal_connect(
+      signals_->view.get(), "load-changed",
+      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+        static_cast<WebView*>(self)->loadChanged(event);
+      }),
+      this);
+  signals_->loadFailed = g_signal_connect(
+      signals_->view.get(), "load-failed",
+      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer self) {
+        static_cast<WebView*>(self)->loadFailed(event, errorFrom(error));
+        return FALSE;  // let the engine show its own error page
+      }),
+      this);
+}
+
+WebView::~WebView() {
+  cancelTimeout();
+  g_cancellable_cancel(signals_->cancellable.get());
+  g_signal_handler_disconnect(signals_->view.get(), signals_->loadChanged);
+  g_signal_handler_disconnect(signals_->view.get(), signals_->loadFailed);
+  webkit_web_view_stop_loading(signals_->view.get());
+}
+
+GtkWidget* WebView::gtkWidget() const { return GTK_WIDGET(signals_->view.get()); }
+
+Gtk::Widget& WebView::widget() const { return *Gtk::manage(Glib::wrap(gtkWidget())); }
+
+WebKitWebView* WebView::webKitView() const { return signals_->view.get(); }
+
+WebsiteDataStore& WebView::websiteDataStore() const { return WebsiteDataStore::defaultStore(); }
+
+void WebView::installUserScripts() {
+  auto* content = signals_->content.get();
+  webkit_user_content_manager_remove_all_scripts(content);
+  for (const auto& script : configuration_.userScripts) {
+    const auto source = UserScriptComposer::compose(script, originsSeen_);
+    if (source.empty()) continue;
+    auto time = script.injectionTime == UserScript::InjectionTime::atDocumentStart
+                    ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
+                    : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END;
+    WebKitUserScript* injected = webkit_user_script_new(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, time, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, injected);
+    webkit_user_script_unref(injected);
+  }
+}
+
+void WebView::load(const URLRequest& request) {
+  signals_->timedOut = false;
+  webkit_web_view_load_uri(signals_->view.get(), request.url.c_str());
+  startTimeout(request.timeoutInterval);
+}
+
+bool WebView::canGoBack() const { return webkit_web_view_can_go_back(signals_->view.get()); }
+bool WebView::canGoForward() const { return webkit_web_view_can_go_forward(signals_->view.get()); }
+
+void WebView::goBack() {
+  if (canGoBack()) webkit_web_view_go_back(signals_->view.get());
+}
+
+void WebView::goForward() {
+  if (canGoForward()) webkit_web_view_go_forward(signals_->view.get());
+}
+
+void WebView::reload() { webkit_web_view_reload(signals_->view.get()); }
+
+void WebView::stopLoading() {
+  cancelTimeout();
+  webkit_web_view_stop_loading(signals_->view.get());
+}
+
+bool WebView::isLoading() const { return webkit_web_view_is_loading(signals_->view.get()); }
+
+std::string WebView::url() const {
+  const char* uri = webkit_web_view_get_uri(signals_->view.get());
+  return uri ? uri : "";
+}
+
+std::string WebView::title() const {
+  const char* text = webkit_web_view_get_title(signals_->view.get());
+  return text ? text : "";
+}
+
+void WebView::setCustomUserAgent(const std::optional<std::string>& userAgent) {
+  customUserAgent_ = userAgent;
+  // NULL puts the engine's own agent back.
+  webkit_settings_set_user_agent(signals_->settings.get(), userAgent ? userAgent->c_str() : nullptr);
+}
+
+std::string WebView::userAgent() const {
+  const char* agent = webkit_settings_get_user_agent(signals_->settings.get());
+  return agent ? agent : "";
+}
+
+void WebView::setAllowsBackForwardNavigationGestures(bool allowed) {
+  webkit_settings_set_enable_back_forward_navigation_gestures(signals_->settings.get(), allowed);
+}
+
+bool WebView::allowsBackForwardNavigationGestures() const {
+  return webkit_settings_get_enable_back_forward_navigation_gestures(signals_->settings.get());
+}
+
+void WebView::setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate) {
+  delegate_ = std::move(delegate);
+}
+
+void WebView::evaluateJavaScript(const std::string& script,
+                                 std::function<void(ScriptResult)> completion) {
+  auto* evaluation = new Evaluation{alive_, std::move(completion)};
+  webkit_web_view_evaluate_javascript(
+      signals_->view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+      signals_->cancellable.get(),
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Evaluation> evaluation(static_cast<Evaluation*>(data));
+        GErrorPtr error;
+        GRef<JSCValue> value = GRef<JSCValue>::adopt(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, error.out()));
+        if (evaluation->alive.expired()) return;  // the view is gone: nobody to tell
+        if (evaluation->completion) evaluation->completion(resultFrom(value.get(), error.get()));
+      },
+      evaluation);
+}
+
+void WebView::loadChanged(int event) {
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    committedOrigin_ = SecurityOrigin::ofURL(url());
+    // The first document of this origin has started: from now on, scripts
+    // meant for first documents only skip it.
+    if (!committedOrigin_.empty() &&
+        std::find(originsSeen_.begin(), originsSeen_.end(), committedOrigin_) == originsSeen_.end()) {
+      originsSeen_.push_back(committedOrigin_);
+      installUserScripts();
+    }
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    cancelTimeout();
+    // A failed load also ends with FINISHED; the failure has been reported.
+    if (failedLoad_) {
+      failedLoad_ = false;
+      return;
+    }
+    if (auto delegate = delegate_.lock()) delegate->didFinishNavigation(*this);
+  } else if (event == WEBKIT_LOAD_STARTED) {
+    failedLoad_ = false;
+  }
+}
+
+void WebView::loadFailed(int event, const NavigationError& error) {
+  cancelTimeout();
+  failedLoad_ = true;
+  NavigationError reported = error;
+  if (signals_->timedOut) {
+    reported.cancelled = false;
+    reported.message = "The request timed out.";
+  }
+  auto delegate = delegate_.lock();
+  if (!delegate) return;
+  if (event == WEBKIT_LOAD_COMMITTED)
+    delegate->didFailNavigation(*this, reported);
+  else
+    delegate->didFailProvisionalNavigation(*this, reported);
+}
+
+void WebView::startTimeout(std::chrono::milliseconds interval) {
+  cancelTimeout();
+  timeoutSource_ = g_timeout_add(
+      static_cast<guint>(interval.count()),
+      +[](gpointer data) -> gboolean {
+        auto* self = static_cast<WebView*>(data);
+        self->timeoutSource_ = 0;
+        if (self->isLoading()) {
+          self->signals_->timedOut = true;
+          webkit_web_view_stop_loading(self->signals_->view.get());
+        }
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void WebView::cancelTimeout() {
+  if (timeoutSource_) g_source_remove(timeoutSource_);
+  timeoutSource_ = 0;
+}
+
+}  // namespace web

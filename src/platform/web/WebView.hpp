@@ -1,0 +1,94 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/web/NavigationDelegate.hpp"
+#include "platform/web/ScriptResult.hpp"
+#include "platform/web/URLRequest.hpp"
+#include "platform/web/WebViewConfiguration.hpp"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+namespace Gtk {
+class Widget;
+}
+
+namespace web {
+
+class WebsiteDataStore;
+
+// A browser view on the shared default website data store. Owns its
+// WebKitWebView; results of requests that arrive after the view is gone are
+// dropped.
+class WebView {
+ public:
+  explicit WebView(WebViewConfiguration configuration = {});
+  ~WebView();
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+
+  // The widget to place in a window (ui::View::hosting takes gtkWidget()).
+  GtkWidget* gtkWidget() const;
+  Gtk::Widget& widget() const;
+
+  void load(const URLRequest& request);
+  bool canGoBack() const;
+  bool canGoForward() const;
+  void goBack();
+  void goForward();
+  void reload();
+  void stopLoading();
+  bool isLoading() const;
+
+  // The address shown (may be that of a load not yet committed).
+  std::string url() const;
+  // The origin of the document now in the top frame; empty before any commit.
+  std::string committedOrigin() const { return committedOrigin_; }
+  std::string title() const;
+
+  // nullopt restores the engine's own user agent.
+  void setCustomUserAgent(const std::optional<std::string>& userAgent);
+  std::optional<std::string> customUserAgent() const { return customUserAgent_; }
+  // The agent the engine sends now (custom or its own).
+  std::string userAgent() const;
+
+  void setAllowsBackForwardNavigationGestures(bool allowed);
+  bool allowsBackForwardNavigationGestures() const;
+
+  void setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate);
+
+  // Runs a script in the top frame's document; the completion runs on the
+  // main thread, never after the view is gone.
+  void evaluateJavaScript(const std::string& script,
+                          std::function<void(ScriptResult)> completion);
+
+  WebsiteDataStore& websiteDataStore() const;
+  const WebViewConfiguration& configuration() const { return configuration_; }
+
+  // For the web layer and tests only.
+  WebKitWebView* webKitView() const;
+
+ private:
+  struct Signals;
+  void installUserScripts();
+  void loadChanged(int event);
+  void loadFailed(int event, const NavigationError& error);
+  void startTimeout(std::chrono::milliseconds interval);
+  void cancelTimeout();
+
+  WebViewConfiguration configuration_;
+  std::unique_ptr<Signals> signals_;
+  std::optional<std::string> customUserAgent_;
+  std::weak_ptr<NavigationDelegate> delegate_;
+  std::string committedOrigin_;
+  // Origins whose first document of this visit has been committed.
+  std::vector<std::string> originsSeen_;
+  unsigned timeoutSource_ = 0;
+  bool failedLoad_ = false;
+  // Lets late callbacks find out the view is gone.
+  std::shared_ptr<WebView*> alive_;
+};
+
+}  // namespace web

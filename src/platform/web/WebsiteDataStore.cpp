@@ -1,0 +1,46 @@
+#include "platform/web/WebsiteDataStore.hpp"
+
+#include <webkit/webkit.h>
+
+#include "platform/data/Paths.hpp"
+#include "platform/web/CookieStore.hpp"
+#include "platform/web/GRef.hpp"
+
+namespace web {
+
+struct WebsiteDataStore::State {
+  GRef<WebKitNetworkSession> session;
+  std::unique_ptr<CookieStore> cookies;
+};
+
+WebsiteDataStore& WebsiteDataStore::defaultStore() {
+  // Deliberately leaked: the session must outlive every web view, including
+  // ones torn down during process exit.
+  static WebsiteDataStore* store = new WebsiteDataStore();
+  return *store;
+}
+
+WebsiteDataStore::WebsiteDataStore() : state_(std::make_unique<State>()) {
+  const auto dataDir = data::Paths::dataDirectory() / "WebKit";
+  const auto cacheDir = data::Paths::cacheDirectory() / "WebKit";
+  data::Paths::ensurePrivateDirectory(dataDir);
+  data::Paths::ensurePrivateDirectory(cacheDir);
+  state_->session = GRef<WebKitNetworkSession>::adopt(
+      webkit_network_session_new(dataDir.c_str(), cacheDir.c_str()));
+
+  // Cookies are the heart of the account swap: keep them in SQLite so that a
+  // close captured before a restart is what the next launch sees.
+  auto* manager = webkit_network_session_get_cookie_manager(state_->session.get());
+  const auto cookieFile = dataDir / "cookies.sqlite";
+  webkit_cookie_manager_set_persistent_storage(manager, cookieFile.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  state_->cookies = std::make_unique<CookieStore>(state_->session.get());
+}
+
+WebsiteDataStore::~WebsiteDataStore() = default;
+
+CookieStore& WebsiteDataStore::httpCookieStore() { return *state_->cookies; }
+
+WebKitNetworkSession* WebsiteDataStore::networkSession() const { return state_->session.get(); }
+
+}  // namespace web
