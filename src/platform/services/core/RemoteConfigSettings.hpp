@@ -1,0 +1,12 @@
+#pragma once
+
+namespace services {
+
+// Settings handed to the remote-configuration client.
+struct RemoteConfigSettings {
+  // A fetch sooner than this after the last successful one is throttled
+  // (served from nothing new) instead of asking the server again.
+  double minimumFetchInterval = 43200.0;  // seconds
+};
+
+}  // namespace services
