@@ -1,0 +1,128 @@
+#include "platform/data/UserDefaults.hpp"
+
+#include <cstdio>
+
+#include "platform/data/Paths.hpp"
+#include "platform/data/SqliteDatabase.hpp"
+
+namespace data {
+
+namespace {
+
+const char* kindName(int kind) {
+  static const char* names[] = {"bool", "text", "data", "dictionary"};
+  return names[kind];
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+  static UserDefaults defaults(Paths::dataDirectory() / "UserDefaults.sqlite");
+  return defaults;
+}
+
+UserDefaults::UserDefaults(const std::filesystem::path& file) {
+  int code = 0;
+  std::string message;
+  database_ = SqliteDatabase::open(file, code, message);
+  if (!database_) {
+    // Better a run that forgets its settings than no run at all.
+    std::fprintf(stderr, "Could not open the user defaults at %s (%s); settings will not be kept.\n",
+                 file.c_str(), message.c_str());
+    database_ = SqliteDatabase::open(":memory:", code, message);
+  }
+  if (database_)
+    database_->execute(
+        "CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value BLOB)");
+}
+
+UserDefaults::~UserDefaults() = default;
+
+bool UserDefaults::write(const std::string& key, Kind kind, const void* bytes, std::size_t size) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement* statement =
+      database_ ? database_->statement("INSERT OR REPLACE INTO defaults (key, type, value) VALUES (?, ?, ?)")
+                : nullptr;
+  bool written = false;
+  if (statement) {
+    statement->bindText(1, key);
+    statement->bindText(2, kindName(static_cast<int>(kind)));
+    statement->bindBlob(3, bytes, size);
+    written = statement->step() == 101 /* SQLITE_DONE */;
+    statement->reset();
+  }
+  if (!written)
+    std::fprintf(stderr, "Could not store the user default %s: %s\n", key.c_str(),
+                 database_ ? database_->errorMessage().c_str() : "no store");
+  return written;
+}
+
+std::optional<std::string> UserDefaults::read(const std::string& key, Kind kind) const {
+  std::lock_guard lock(mutex_);
+  SqliteStatement* statement = database_ ? database_->statement("SELECT type, value FROM defaults WHERE key = ?")
+                                         : nullptr;
+  if (!statement) return std::nullopt;
+  statement->bindText(1, key);
+  std::optional<std::string> value;
+  if (statement->step() == 100 /* SQLITE_ROW */ && statement->columnText(0) == kindName(static_cast<int>(kind)))
+    value = statement->columnText(1).value_or("");
+  statement->reset();
+  return value;
+}
+
+bool UserDefaults::setBool(const std::string& key, bool value) {
+  return write(key, Kind::boolean, value ? "1" : "0", 1);
+}
+
+bool UserDefaults::setString(const std::string& key, const std::string& value) {
+  return write(key, Kind::text, value.data(), value.size());
+}
+
+bool UserDefaults::setData(const std::string& key, const Data& value) {
+  return write(key, Kind::data, value.data(), value.size());
+}
+
+bool UserDefaults::setDictionary(const std::string& key, const nlohmann::json& value) {
+  if (!value.is_object()) {
+    std::fprintf(stderr, "Could not store the user default %s: not a dictionary\n", key.c_str());
+    return false;
+  }
+  std::string text;
+  try {
+    text = value.dump();
+  } catch (const nlohmann::json::exception& e) {
+    std::fprintf(stderr, "Could not store the user default %s: %s\n", key.c_str(), e.what());
+    return false;
+  }
+  return write(key, Kind::dictionary, text.data(), text.size());
+}
+
+bool UserDefaults::removeObject(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement* statement = database_ ? database_->statement("DELETE FROM defaults WHERE key = ?") : nullptr;
+  if (!statement) return false;
+  statement->bindText(1, key);
+  const bool removed = statement->step() == 101;
+  statement->reset();
+  return removed;
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const { return read(key, Kind::boolean) == "1"; }
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const { return read(key, Kind::text); }
+
+std::optional<UserDefaults::Data> UserDefaults::dataForKey(const std::string& key) const {
+  auto bytes = read(key, Kind::data);
+  if (!bytes) return std::nullopt;
+  return Data(bytes->begin(), bytes->end());
+}
+
+std::optional<nlohmann::json> UserDefaults::dictionaryForKey(const std::string& key) const {
+  auto text = read(key, Kind::dictionary);
+  if (!text) return std::nullopt;
+  auto value = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (!value.is_object()) return std::nullopt;
+  return value;
+}
+
+}  // namespace data
