@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace web {
 
@@ -15,6 +16,11 @@ struct UserScript {
     // keep what the visit already wrote there.
     firstOfEachOrigin,
   };
+
+  UserScript() = default;
+  explicit UserScript(std::string text, Documents which = Documents::every,
+                      std::optional<std::string> origin = std::nullopt)
+      : source(std::move(text)), documents(which), onlyInOrigin(std::move(origin)) {}
 
   std::string source;
   InjectionTime injectionTime = InjectionTime::atDocumentStart;

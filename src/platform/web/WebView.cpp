@@ -79,7 +79,9 @@ WebView::WebView(WebViewConfiguration configuration)
       signals_->view.get(), "load-failed",
       G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer self) {
         static_cast<WebView*>(self)->loadFailed(event, errorFrom(error));
-        return FALSE;  // let the engine show its own error page
+        // Handled: no engine error page. A failed page stays as it was, and
+        // no error document is committed under the failed address's origin.
+        return TRUE;
       }),
       this);
 }
