@@ -17,7 +17,11 @@ struct PendingCompletion {
 
 void runOnMainQueue(const std::shared_ptr<PendingCompletion>& pending) {
   dispatch::MainQueue::async([pending] {
-    if (pending->completion) pending->completion();
+    // Let go of what the completion holds; the deadline's timer may keep
+    // `pending` a while longer.
+    auto completion = std::move(pending->completion);
+    pending->completion = nullptr;
+    if (completion) completion();
   });
 }
 

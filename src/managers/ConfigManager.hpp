@@ -30,6 +30,7 @@ class ConfigManager : public std::enable_shared_from_this<ConfigManager> {
   // Fetches and activates the remote values, then calls completion once, on
   // the main queue. Without an answer in time (no network, a failed or
   // throttled fetch, no URL) it completes with the values as they are.
+  // Called on the main thread.
   void fetch(std::function<void()> completion);
 
  private:
