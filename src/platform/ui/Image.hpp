@@ -18,7 +18,8 @@ namespace ui {
 // made elsewhere. Loading is done in Image.cpp.
 class Image {
  public:
-  // A picture of the asset catalogue; absent when there is none of that name.
+  // A picture of the asset catalogue, drawn from its SVG at the size the SVG
+  // gives in points; absent when there is none of that name.
   static std::shared_ptr<Image> named(const std::string& name);
   // A system symbol ("chevron.left", "trash", ...); absent when unknown.
   static std::shared_ptr<Image> systemNamed(const std::string& name);
@@ -38,6 +39,9 @@ class Image {
   Glib::RefPtr<Gdk::Paintable> paintable_;
   std::string name_;
   bool symbol_ = false;
+  // The last recoloured rendering, since a view asks again on every refresh.
+  mutable Glib::RefPtr<Gdk::Paintable> tinted_;
+  mutable Color tintedWith_;
 };
 
 }  // namespace ui

@@ -1,0 +1,144 @@
+#include "platform/ui/Image.hpp"
+
+#include <gtkmm.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/services/core/Bundle.hpp"
+
+namespace ui {
+
+namespace {
+
+// Pictures are drawn at three pixels per point, but never past this many
+// pixels on a side (the full-screen backgrounds would be needlessly large).
+constexpr double kPixelsPerPoint = 3.0;
+constexpr int kLongestSide = 2048;
+
+// A high-resolution rendering that reports its size in points, so that a
+// view showing it without constraints takes the picture's own size.
+// The interface comes before Glib::Object so that it is added while the
+// custom type is being registered, not after.
+class PointSizedTexture : public Gdk::Paintable, public Glib::Object {
+ public:
+  static Glib::RefPtr<PointSizedTexture> create(Glib::RefPtr<Gdk::Pixbuf> pixels, int width, int height) {
+    return Glib::make_refptr_for_instance(new PointSizedTexture(std::move(pixels), width, height));
+  }
+
+  const Glib::RefPtr<Gdk::Pixbuf>& pixels() const { return pixels_; }
+  int pointWidth() const { return width_; }
+  int pointHeight() const { return height_; }
+
+ protected:
+  PointSizedTexture(Glib::RefPtr<Gdk::Pixbuf> pixels, int width, int height)
+      : Glib::ObjectBase("BrindlecovePointSizedTexture"),
+        Gdk::Paintable(),
+        Glib::Object(),
+        pixels_(std::move(pixels)),
+        texture_(Gdk::Texture::create_for_pixbuf(pixels_)),
+        width_(width),
+        height_(height) {}
+
+  void snapshot_vfunc(const Glib::RefPtr<Gdk::Snapshot>& snapshot, double width, double height) override {
+    texture_->snapshot(snapshot, width, height);
+  }
+  Flags get_flags_vfunc() const override { return Flags::STATIC_SIZE | Flags::STATIC_CONTENTS; }
+  int get_intrinsic_width_vfunc() const override { return width_; }
+  int get_intrinsic_height_vfunc() const override { return height_; }
+  double get_intrinsic_aspect_ratio_vfunc() const override {
+    return height_ > 0 ? static_cast<double>(width_) / height_ : 0.0;
+  }
+
+ private:
+  Glib::RefPtr<Gdk::Pixbuf> pixels_;
+  Glib::RefPtr<Gdk::Texture> texture_;
+  int width_;
+  int height_;
+};
+
+Glib::RefPtr<PointSizedTexture> renderSvg(const std::string& data, const std::string& path) {
+  try {
+    auto loader = Gdk::PixbufLoader::create("svg");
+    int naturalWidth = 0, naturalHeight = 0;
+    loader->signal_size_prepared().connect([&](int width, int height) {
+      naturalWidth = width;
+      naturalHeight = height;
+      double scale = std::min(kPixelsPerPoint, kLongestSide / static_cast<double>(std::max({width, height, 1})));
+      loader->set_size(std::max(1, static_cast<int>(std::lround(width * scale))),
+                       std::max(1, static_cast<int>(std::lround(height * scale))));
+    });
+    loader->write(reinterpret_cast<const guint8*>(data.data()), data.size());
+    loader->close();
+    auto pixels = loader->get_pixbuf();
+    if (!pixels || naturalWidth <= 0 || naturalHeight <= 0) return {};
+    if (!pixels->get_has_alpha()) pixels = pixels->add_alpha(false, 0, 0, 0);
+    return PointSizedTexture::create(pixels, naturalWidth, naturalHeight);
+  } catch (const Glib::Error& error) {
+    std::fprintf(stderr, "Image: cannot draw %s: %s\n", path.c_str(), error.what());
+    return {};
+  }
+}
+
+std::shared_ptr<Image> load(const std::string& folder, const std::string& name, bool symbol) {
+  if (name.empty()) return nullptr;
+  const std::string path = folder + name + ".svg";
+  auto data = services::Bundle::main()->resourceData(path);
+  if (!data) return nullptr;
+  auto texture = renderSvg(*data, path);
+  if (!texture) return nullptr;
+  return std::make_shared<Image>(texture, name, symbol);
+}
+
+// Every pixel takes the tint's colour; its coverage is kept.
+Glib::RefPtr<Gdk::Pixbuf> recolour(const Glib::RefPtr<Gdk::Pixbuf>& source, const Color& tint) {
+  auto pixels = source->copy();
+  const int width = pixels->get_width(), height = pixels->get_height();
+  const int stride = pixels->get_rowstride(), channels = pixels->get_n_channels();
+  const auto red = static_cast<guint8>(std::lround(std::clamp(tint.red, 0.0, 1.0) * 255));
+  const auto green = static_cast<guint8>(std::lround(std::clamp(tint.green, 0.0, 1.0) * 255));
+  const auto blue = static_cast<guint8>(std::lround(std::clamp(tint.blue, 0.0, 1.0) * 255));
+  const double alpha = std::clamp(tint.alpha, 0.0, 1.0);
+  guint8* data = pixels->get_pixels();
+  for (int y = 0; y < height; ++y) {
+    guint8* pixel = data + y * stride;
+    for (int x = 0; x < width; ++x, pixel += channels) {
+      pixel[0] = red;
+      pixel[1] = green;
+      pixel[2] = blue;
+      pixel[3] = static_cast<guint8>(std::lround(pixel[3] * alpha));
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
+
+std::shared_ptr<Image> Image::named(const std::string& name) { return load("assets/images/", name, false); }
+
+std::shared_ptr<Image> Image::systemNamed(const std::string& name) { return load("assets/symbols/", name, true); }
+
+std::shared_ptr<Image> Image::fromPaintable(Glib::RefPtr<Gdk::Paintable> paintable, std::string name) {
+  if (!paintable) return nullptr;
+  return std::make_shared<Image>(std::move(paintable), std::move(name), false);
+}
+
+Image::Image(Glib::RefPtr<Gdk::Paintable> paintable, std::string name, bool symbol)
+    : paintable_(std::move(paintable)), name_(std::move(name)), symbol_(symbol) {}
+
+Glib::RefPtr<Gdk::Paintable> Image::paintable(std::optional<Color> tint) const {
+  auto rendered = std::dynamic_pointer_cast<PointSizedTexture>(paintable_);
+  if (!tint || !symbol_ || !rendered) return paintable_;  // pictures keep their own colours
+  if (tinted_ && tintedWith_ == *tint) return tinted_;
+  tinted_ = PointSizedTexture::create(recolour(rendered->pixels(), *tint), rendered->pointWidth(),
+                                      rendered->pointHeight());
+  tintedWith_ = *tint;
+  return tinted_;
+}
+
+double Image::width() const { return paintable_ ? paintable_->get_intrinsic_width() : 0; }
+
+double Image::height() const { return paintable_ ? paintable_->get_intrinsic_height() : 0; }
+
+}  // namespace ui
