@@ -1,0 +1,103 @@
+#include "platform/ui/Button.hpp"
+
+#include <gtkmm.h>
+
+#include "platform/ui/Image.hpp"
+
+namespace ui {
+
+Button::Button() : View(new Gtk::Button()) {
+  box_ = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+  box_->set_halign(Gtk::Align::CENTER);
+  box_->set_valign(Gtk::Align::CENTER);
+  picture_ = Gtk::make_managed<Gtk::Picture>();
+  picture_->set_can_shrink(true);
+  picture_->set_visible(false);
+  label_ = Gtk::make_managed<Gtk::Label>();
+  label_->set_visible(false);
+  label_->set_ellipsize(Pango::EllipsizeMode::END);
+  box_->append(*picture_);
+  box_->append(*label_);
+  button().set_child(*box_);
+  button().set_focus_on_click(false);
+  button().signal_clicked().connect([this] { runActions(); });
+  restyle();
+}
+
+Button::~Button() = default;
+
+Gtk::Button& Button::button() const { return static_cast<Gtk::Button&>(widget()); }
+
+void Button::setTitle(const std::string& title) {
+  label_->set_text(title);
+  label_->set_visible(!title.empty());
+}
+
+std::string Button::title() const { return label_->get_text(); }
+
+void Button::setTitleColor(Color color) {
+  titleColor_ = color;
+  restyle();
+}
+
+void Button::setFont(const Font& font) {
+  font_ = font;
+  restyle();
+}
+
+void Button::setImage(const std::shared_ptr<Image>& image) {
+  image_ = image;
+  if (!image) {
+    picture_->set_paintable({});
+    picture_->set_visible(false);
+    return;
+  }
+  picture_->set_paintable(image->isSymbol() ? image->paintable(tint_ ? tint_ : std::optional(titleColor_))
+                                            : image->paintable());
+  picture_->set_visible(true);
+}
+
+void Button::setTintColor(Color color) {
+  tint_ = color;
+  if (image_) setImage(image_);
+}
+
+void Button::setContentInsets(double top, double leading, double bottom, double trailing) {
+  insets_ = "padding: " + std::to_string(top) + "px " + std::to_string(trailing) + "px " + std::to_string(bottom) +
+            "px " + std::to_string(leading) + "px;";
+  restyle();
+}
+
+void Button::setEnabled(bool enabled) { button().set_sensitive(enabled); }
+bool Button::isEnabled() const { return button().get_sensitive(); }
+
+void Button::addAction(std::function<void()> action) { actions_.push_back(std::move(action)); }
+
+bool Button::tap() {
+  if (!isEnabled() || !isUserInteractionEnabled()) return false;
+  for (const Gtk::Widget* w = &widget(); w; w = w->get_parent()) {
+    if (!w->get_visible() || !w->get_sensitive() || !w->get_can_target()) return false;
+  }
+  // The same signal a click emits, so the real handlers run (activate would
+  // delay it behind a pressed-look animation).
+  g_signal_emit_by_name(button().gobj(), "clicked");
+  return true;
+}
+
+void Button::runActions() {
+  auto actions = actions_;
+  auto keepAlive = weak_from_this().lock();
+  for (auto& action : actions) {
+    if (action) action();
+  }
+}
+
+std::string Button::styleDeclarations() const {
+  // Flat: no theme frame, no hover tint; owners draw what they need.
+  std::string css = "color: " + titleColor_.css() + "; " + font_.css() + " " + insets_ +
+                    " min-height: 0; min-width: 0; box-shadow: none; border: none; outline: none;";
+  if (!backgroundColor()) css += " background: none;";
+  return css;
+}
+
+}  // namespace ui

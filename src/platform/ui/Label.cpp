@@ -1,0 +1,77 @@
+#include "platform/ui/Label.hpp"
+
+#include <gtkmm.h>
+
+namespace ui {
+
+Label::Label() : View(new Gtk::Label()) {
+  label().set_wrap(false);
+  label().set_ellipsize(Pango::EllipsizeMode::END);
+  label().set_xalign(0);
+  label().set_yalign(0.5);
+  restyle();
+}
+
+Label::Label(const std::string& text) : Label() { setText(text); }
+
+Gtk::Label& Label::label() const { return static_cast<Gtk::Label&>(widget()); }
+
+void Label::setText(const std::string& text) { label().set_text(text); }
+
+std::string Label::text() const { return label().get_text(); }
+
+void Label::setFont(const Font& font) {
+  font_ = font;
+  restyle();
+}
+
+void Label::setTextColor(Color color) {
+  textColor_ = color;
+  restyle();
+}
+
+void Label::setTextAlignment(TextAlignment alignment) {
+  alignment_ = alignment;
+  applyAlignment();
+}
+
+void Label::applyAlignment() {
+  // GtkLabel already mirrors xalign in right-to-left layouts, which is what
+  // natural alignment wants; left and right must stay put.
+  const bool rtl = label().get_direction() == Gtk::TextDirection::RTL ||
+                   (label().get_direction() == Gtk::TextDirection::NONE &&
+                    Gtk::Widget::get_default_direction() == Gtk::TextDirection::RTL);
+  float x = 0;
+  Gtk::Justification justify = Gtk::Justification::LEFT;
+  switch (alignment_) {
+    case TextAlignment::Natural: x = 0; break;
+    case TextAlignment::Justified: x = 0; justify = Gtk::Justification::FILL; break;
+    case TextAlignment::Left: x = rtl ? 1 : 0; break;
+    case TextAlignment::Center: x = 0.5f; justify = Gtk::Justification::CENTER; break;
+    case TextAlignment::Right: x = rtl ? 0 : 1; justify = Gtk::Justification::RIGHT; break;
+  }
+  label().set_xalign(x);
+  label().set_justify(justify);
+}
+
+void Label::setNumberOfLines(int lines) {
+  lines_ = lines;
+  label().set_wrap(lines != 1);
+  label().set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+  label().set_lines(lines > 0 ? lines : -1);
+  label().set_ellipsize(lines == 0 ? Pango::EllipsizeMode::NONE : Pango::EllipsizeMode::END);
+  // A wrapping label asks for little width and grows in height instead.
+  if (lines != 1) label().set_natural_wrap_mode(Gtk::NaturalWrapMode::WORD);
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
+  // Shrinking text to fit is not offered by GTK labels; ellipsis keeps long
+  // text inside the label instead.
+  label().set_ellipsize(adjusts ? Pango::EllipsizeMode::END : label().get_ellipsize());
+}
+
+std::string Label::styleDeclarations() const {
+  return "color: " + textColor_.css() + "; " + font_.css() + " padding: 0; min-height: 0;";
+}
+
+}  // namespace ui

@@ -1,0 +1,188 @@
+#include "platform/ui/NavigationController.hpp"
+
+#include <gtkmm.h>
+
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Layout.hpp"
+
+namespace ui {
+
+namespace {
+
+constexpr unsigned kSlideMs = 300;
+constexpr double kBarHeight = 44;
+
+class PageStack : public View {
+ public:
+  PageStack() : View(new Gtk::Stack()) {
+    stack().set_hhomogeneous(true);
+    stack().set_vhomogeneous(true);
+    stack().set_interpolate_size(false);
+  }
+  Gtk::Stack& stack() { return static_cast<Gtk::Stack&>(widget()); }
+};
+
+bool rightToLeft() { return Gtk::Widget::get_default_direction() == Gtk::TextDirection::RTL; }
+
+}  // namespace
+
+std::shared_ptr<NavigationController> NavigationController::create(const std::shared_ptr<ViewController>& root) {
+  auto nav = std::shared_ptr<NavigationController>(new NavigationController());
+  nav->view();
+  if (root) {
+    root->navigationController_ = nav;
+    nav->stack_.push_back(root);
+    nav->pages_->add(root->view()->widget());
+    nav->pages_->set_visible_child(root->view()->widget());
+    nav->updateBar();
+  }
+  return nav;
+}
+
+NavigationController::~NavigationController() {
+  for (auto& c : stack_) {
+    if (c->isViewLoaded() && c->view()->widget().get_parent() == pages_) pages_->remove(c->view()->widget());
+  }
+  for (auto& c : leaving_) {
+    if (c->isViewLoaded() && c->view()->widget().get_parent() == pages_) pages_->remove(c->view()->widget());
+  }
+}
+
+void NavigationController::loadView() {
+  ViewController::loadView();
+  auto root = view();
+  bar_ = std::make_shared<View>();
+  bar_->setBackgroundColor(Color::white());
+  backButton_ = std::make_shared<Button>();
+  backButton_->setImage(Image::systemNamed("chevron.backward"));
+  backButton_->setTitle("Back");
+  backButton_->setTitleColor(Color::systemBlue());
+  backButton_->addAction([this] { popViewController(true); });
+  titleLabel_ = std::make_shared<Label>();
+  titleLabel_->setFont(Font::system(17, FontWeight::Semibold));
+  titleLabel_->setTextAlignment(TextAlignment::Center);
+  auto pages = std::make_shared<PageStack>();
+  pages_ = &pages->stack();
+  content_ = pages;
+
+  root->addSubview(bar_);
+  root->addSubview(content_);
+  bar_->addSubview(backButton_);
+  bar_->addSubview(titleLabel_);
+  bar_->makeConstraints([](ConstraintMaker& make) {
+    make.top().equalToSuperview();
+    make.leading().equalToSuperview();
+    make.trailing().equalToSuperview();
+    make.height().equalTo(kBarHeight);
+  });
+  content_->makeConstraints([this](ConstraintMaker& make) {
+    make.top().equalTo(bottomOf(bar_));
+    make.leading().equalToSuperview();
+    make.trailing().equalToSuperview();
+    make.bottom().equalToSuperview();
+  });
+  backButton_->makeConstraints([](ConstraintMaker& make) {
+    make.leading().equalToSuperview().offset(8);
+    make.centerY().equalToSuperview();
+  });
+  titleLabel_->makeConstraints([](ConstraintMaker& make) {
+    make.centerX().equalToSuperview();
+    make.centerY().equalToSuperview();
+    make.width().lessThanOrEqualToSuperview().multipliedBy(0.6);
+  });
+}
+
+void NavigationController::viewWillAppear(bool animated) {
+  if (auto top = topViewController()) top->viewWillAppear(animated);
+}
+
+std::shared_ptr<ViewController> NavigationController::topViewController() const {
+  return stack_.empty() ? nullptr : stack_.back();
+}
+
+void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) {
+  if (!controller) return;
+  view();
+  auto previous = topViewController();
+  controller->navigationController_ = std::static_pointer_cast<NavigationController>(shared_from_this());
+  auto& page = controller->view()->widget();
+  if (page.get_parent() != pages_) pages_->add(page);
+  stack_.push_back(controller);
+  if (previous) previous->viewWillDisappear(animated);
+  controller->viewWillAppear(animated);
+  pages_->set_transition_duration(animated ? kSlideMs : 0);
+  pages_->set_transition_type(rightToLeft() ? Gtk::StackTransitionType::SLIDE_RIGHT
+                                            : Gtk::StackTransitionType::SLIDE_LEFT);
+  pages_->set_visible_child(page);
+  updateBar();
+  std::weak_ptr<ViewController> weakNew = controller, weakOld = previous;
+  Glib::signal_timeout().connect_once(
+      [weakNew, weakOld, animated] {
+        if (auto old = weakOld.lock()) old->viewDidDisappear(animated);
+        if (auto now = weakNew.lock()) now->viewDidAppear(animated);
+      },
+      animated ? kSlideMs : 0);
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
+  if (stack_.size() <= 1) return nullptr;
+  auto leaving = stack_.back();
+  stack_.pop_back();
+  auto now = stack_.back();
+  leaving->viewWillDisappear(animated);
+  now->viewWillAppear(animated);
+  pages_->set_transition_duration(animated ? kSlideMs : 0);
+  pages_->set_transition_type(rightToLeft() ? Gtk::StackTransitionType::SLIDE_LEFT
+                                            : Gtk::StackTransitionType::SLIDE_RIGHT);
+  pages_->set_visible_child(now->view()->widget());
+  leaving_.push_back(leaving);
+  updateBar();
+  std::weak_ptr<NavigationController> weakSelf =
+      std::static_pointer_cast<NavigationController>(shared_from_this());
+  std::weak_ptr<ViewController> weakNow = now;
+  Glib::signal_timeout().connect_once(
+      [weakSelf, weakNow, leaving, animated] {
+        leaving->viewDidDisappear(animated);
+        if (auto now = weakNow.lock()) now->viewDidAppear(animated);
+        if (auto self = weakSelf.lock()) self->removeFinishedPages();
+      },
+      (animated ? kSlideMs : 0) + 20);
+  return leaving;
+}
+
+void NavigationController::removeFinishedPages() {
+  for (auto& c : leaving_) {
+    bool stillOnStack = std::find(stack_.begin(), stack_.end(), c) != stack_.end();
+    if (!stillOnStack && c->view()->widget().get_parent() == pages_) pages_->remove(c->view()->widget());
+    c->navigationController_.reset();
+  }
+  leaving_.clear();
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool /*animated*/) {
+  barHidden_ = hidden;
+  view();
+  bar_->setHidden(hidden);
+  bar_->remakeConstraints([hidden](ConstraintMaker& make) {
+    make.top().equalToSuperview();
+    make.leading().equalToSuperview();
+    make.trailing().equalToSuperview();
+    make.height().equalTo(hidden ? 0 : kBarHeight);
+  });
+}
+
+void NavigationController::updateBar() {
+  auto top = topViewController();
+  backButton_->setHidden(stack_.size() <= 1 || (top && top->hidesBackButton));
+  titleLabel_->setText(top ? top->title : "");
+}
+
+bool NavigationController::tapBackButton() {
+  updateBar();
+  if (barHidden_ || backButton_->isHidden()) return false;
+  return backButton_->tap();
+}
+
+}  // namespace ui

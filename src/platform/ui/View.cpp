@@ -1,0 +1,312 @@
+#include "platform/ui/View.hpp"
+
+#include <gtkmm.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/ui/Layout.hpp"
+
+namespace ui {
+
+namespace {
+
+const char* const kViewKey = "brindlecove-view";
+
+// The widget of a plain View: children placed by a constraint layout.
+class ContainerWidget : public Gtk::Widget {
+ public:
+  ContainerWidget() : Glib::ObjectBase("BrindlecoveView") {
+    set_layout_manager(Gtk::ConstraintLayout::create());
+    set_name("view");
+  }
+  ~ContainerWidget() override {
+    while (auto* child = get_first_child()) child->unparent();
+  }
+};
+
+Gtk::Constraint::Attribute gtkAttribute(Attribute attribute) {
+  using A = Gtk::Constraint::Attribute;
+  switch (attribute) {
+    case Attribute::None: return A::NONE;
+    case Attribute::Left: return A::LEFT;
+    case Attribute::Right: return A::RIGHT;
+    case Attribute::Top: return A::TOP;
+    case Attribute::Bottom: return A::BOTTOM;
+    case Attribute::Leading: return A::START;
+    case Attribute::Trailing: return A::END;
+    case Attribute::Width: return A::WIDTH;
+    case Attribute::Height: return A::HEIGHT;
+    case Attribute::CenterX: return A::CENTER_X;
+    case Attribute::CenterY: return A::CENTER_Y;
+  }
+  return A::NONE;
+}
+
+Gtk::Constraint::Relation gtkRelation(Relation relation) {
+  switch (relation) {
+    case Relation::LessOrEqual: return Gtk::Constraint::Relation::LE;
+    case Relation::Equal: return Gtk::Constraint::Relation::EQ;
+    case Relation::GreaterOrEqual: return Gtk::Constraint::Relation::GE;
+  }
+  return Gtk::Constraint::Relation::EQ;
+}
+
+int gtkStrength(int priority) {
+  if (priority >= kPriorityRequired) return static_cast<int>(Gtk::Constraint::Strength::REQUIRED);
+  // Below required, keep the screens' order of priorities, all under STRONG.
+  return priority * 1000;
+}
+
+bool isHorizontalEdge(Attribute a) { return a == Attribute::Leading || a == Attribute::Trailing; }
+
+}  // namespace
+
+View::View() : View(new ContainerWidget()) { container_ = true; }
+
+View::View(Gtk::Widget* owned) : widget_(owned), ownsCxxWidget_(true) { attachIdentity(); }
+
+View::View(GtkWidget* hosted, Hosted) : hostedRef_(GTK_WIDGET(g_object_ref_sink(hosted))) {
+  widget_ = Glib::wrap(hostedRef_);
+  attachIdentity();
+}
+
+std::shared_ptr<View> View::hosting(GtkWidget* widget) {
+  return std::shared_ptr<View>(new View(widget, Hosted{}));
+}
+
+void View::attachIdentity() { g_object_set_data(G_OBJECT(widget_->gobj()), kViewKey, this); }
+
+View* View::fromWidget(const Gtk::Widget* widget) {
+  if (!widget) return nullptr;
+  return static_cast<View*>(g_object_get_data(G_OBJECT(const_cast<GtkWidget*>(widget->gobj())), kViewKey));
+}
+
+View::~View() {
+  for (void* c : constraints_) g_object_unref(c);
+  constraints_.clear();
+  if (widget_) g_object_set_data(G_OBJECT(widget_->gobj()), kViewKey, nullptr);
+  for (auto& child : subviews_) {
+    child->superview_ = nullptr;
+    child->widget_->unparent();
+  }
+  if (widget_ && widget_->get_parent()) {
+    // Our widget may sit in a stack, overlay or window: leave it cleanly.
+    if (auto* window = dynamic_cast<Gtk::Window*>(widget_->get_parent())) window->unset_child();
+    else if (auto* stack = dynamic_cast<Gtk::Stack*>(widget_->get_parent())) stack->remove(*widget_);
+    else if (auto* overlay = dynamic_cast<Gtk::Overlay*>(widget_->get_parent())) overlay->remove_overlay(*widget_);
+    else if (auto* revealer = dynamic_cast<Gtk::Revealer*>(widget_->get_parent())) revealer->unset_child();
+    else widget_->unparent();
+  }
+  if (ownsCxxWidget_) delete widget_;
+  if (hostedRef_) g_object_unref(hostedRef_);
+}
+
+void View::addSubview(const std::shared_ptr<View>& child) {
+  if (!container_) {
+    std::fprintf(stderr, "ui::View: addSubview on a view that holds no subviews\n");
+    return;
+  }
+  if (!child || child.get() == this) return;
+  if (child->superview_ == this) return;
+  child->removeFromSuperview();
+  child->widget_->set_parent(*widget_);
+  child->superview_ = this;
+  subviews_.push_back(child);
+}
+
+void View::removeFromSuperview() {
+  View* parent = superview_;
+  if (!parent) return;
+  auto self = shared_from_this();  // keep alive until done
+  for (void* c : constraints_) g_object_unref(c);
+  constraints_.clear();
+  widget_->unparent();
+  superview_ = nullptr;
+  std::erase_if(parent->subviews_, [&](const auto& v) { return v.get() == this; });
+  parent->reinstallConstraints();
+}
+
+void View::reinstallConstraints() {
+  // GTK only removes constraints that are attached to a solver, which they
+  // are not until the widget is in a window; so rebuild the whole set.
+  auto* layout = GTK_CONSTRAINT_LAYOUT(gtk_widget_get_layout_manager(widget_->gobj()));
+  gtk_constraint_layout_remove_all_constraints(layout);
+  auto isHere = [this](GtkConstraintTarget* target) {
+    if (!target) return true;
+    auto* w = GTK_WIDGET(target);
+    return w == widget_->gobj() || gtk_widget_get_parent(w) == widget_->gobj();
+  };
+  for (auto& child : subviews_) {
+    for (void* c : child->constraints_) {
+      auto* constraint = GTK_CONSTRAINT(c);
+      if (!isHere(gtk_constraint_get_target(constraint)) || !isHere(gtk_constraint_get_source(constraint))) continue;
+      gtk_constraint_layout_add_constraint(layout, GTK_CONSTRAINT(g_object_ref(constraint)));
+    }
+  }
+}
+
+void View::makeConstraints(const std::function<void(ConstraintMaker&)>& build) {
+  ConstraintMaker maker(*this);
+  build(maker);
+  if (!superview_) {
+    std::fprintf(stderr, "ui::View: constraints made before the view was added to a superview\n");
+    return;
+  }
+  auto* layout = GTK_CONSTRAINT_LAYOUT(gtk_widget_get_layout_manager(superview_->widget_->gobj()));
+  const bool rtl = widget_->get_direction() == Gtk::TextDirection::RTL ||
+                   (widget_->get_direction() == Gtk::TextDirection::NONE &&
+                    Gtk::Widget::get_default_direction() == Gtk::TextDirection::RTL);
+  for (const auto& item : maker.items()) {
+    GtkConstraintTarget* source = nullptr;
+    Attribute sourceAttribute = Attribute::None;
+    if (item.toSuperview()) {
+      sourceAttribute = item.attribute();
+    } else if (auto other = item.other()) {
+      sourceAttribute = other->attribute;
+      if (other->view != superview_) {
+        if (!other->view || other->view->superview_ != superview_) {
+          std::fprintf(stderr, "ui::View: a constraint must relate siblings or the superview\n");
+          continue;
+        }
+        source = GTK_CONSTRAINT_TARGET(other->view->widget_->gobj());
+      }
+    }
+    double constant = item.constant();
+    // Leading/trailing offsets keep their meaning in right-to-left layouts,
+    // where those edges swap sides.
+    if (rtl && isHorizontalEdge(item.attribute())) constant = -constant;
+    GtkConstraint* constraint;
+    if (sourceAttribute == Attribute::None) {
+      constraint = gtk_constraint_new_constant(GTK_CONSTRAINT_TARGET(widget_->gobj()),
+                                               static_cast<GtkConstraintAttribute>(gtkAttribute(item.attribute())),
+                                               static_cast<GtkConstraintRelation>(gtkRelation(item.relation())),
+                                               constant, gtkStrength(item.priorityValue()));
+    } else {
+      constraint = gtk_constraint_new(GTK_CONSTRAINT_TARGET(widget_->gobj()),
+                                      static_cast<GtkConstraintAttribute>(gtkAttribute(item.attribute())),
+                                      static_cast<GtkConstraintRelation>(gtkRelation(item.relation())), source,
+                                      static_cast<GtkConstraintAttribute>(gtkAttribute(sourceAttribute)),
+                                      item.multiplier(), constant, gtkStrength(item.priorityValue()));
+    }
+    // The layout takes one reference; the view keeps another to reinstall it.
+    constraints_.push_back(g_object_ref(constraint));
+    gtk_constraint_layout_add_constraint(layout, constraint);
+  }
+}
+
+void View::remakeConstraints(const std::function<void(ConstraintMaker&)>& build) {
+  for (void* c : constraints_) g_object_unref(c);
+  constraints_.clear();
+  if (superview_) superview_->reinstallConstraints();
+  makeConstraints(build);
+}
+
+void View::setBackgroundColor(std::optional<Color> color) {
+  background_ = color;
+  restyle();
+}
+
+void View::setCornerRadius(double radius) {
+  cornerRadius_ = radius;
+  restyle();
+}
+
+void View::setBorder(double width, Color color) {
+  borderWidth_ = width;
+  borderColor_ = color;
+  restyle();
+}
+
+void View::setShadow(Color color, double opacity, double radius, double offsetX, double offsetY) {
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "box-shadow: %.1fpx %.1fpx %.1fpx %s;", offsetX, offsetY, radius,
+                color.withAlpha(color.alpha * opacity).css().c_str());
+  shadowCss_ = opacity > 0 ? buffer : "";
+  restyle();
+}
+
+void View::setClipsToBounds(bool clips) {
+  widget_->set_overflow(clips ? Gtk::Overflow::HIDDEN : Gtk::Overflow::VISIBLE);
+}
+
+void View::setAlpha(double alpha) {
+  alpha_ = alpha;
+  widget_->set_opacity(alpha);
+}
+
+void View::setHidden(bool hidden) { widget_->set_visible(!hidden); }
+bool View::isHidden() const { return !widget_->get_visible(); }
+
+bool View::isShownOnScreen() const {
+  if (!widget_->get_mapped()) return false;
+  for (const Gtk::Widget* w = widget_; w; w = w->get_parent()) {
+    if (!w->get_visible() || w->get_opacity() <= 0.01) return false;
+  }
+  return true;
+}
+
+void View::setUserInteractionEnabled(bool enabled) {
+  interactionEnabled_ = enabled;
+  widget_->set_can_target(enabled);
+}
+
+void View::setMirroredHorizontally(bool mirrored) {
+  mirrored_ = mirrored;
+  restyle();
+}
+
+void View::setRightToLeft(std::optional<bool> rtl) {
+  widget_->set_direction(!rtl ? Gtk::TextDirection::NONE : *rtl ? Gtk::TextDirection::RTL : Gtk::TextDirection::LTR);
+}
+
+bool View::isRightToLeft() const { return widget_->get_direction() == Gtk::TextDirection::RTL; }
+
+void View::addTapAction(std::function<void()> action) {
+  tapActions_.push_back(std::move(action));
+  if (tapGestureInstalled_) return;
+  tapGestureInstalled_ = true;
+  auto gesture = Gtk::GestureClick::create();
+  gesture->set_button(GDK_BUTTON_PRIMARY);
+  gesture->signal_released().connect([this](int, double, double) { performTap(); });
+  widget_->add_controller(gesture);
+}
+
+bool View::performTap() {
+  if (!interactionEnabled_ || !widget_->get_sensitive() || tapActions_.empty()) return false;
+  // Copy: an action may replace the list or close the screen.
+  auto actions = tapActions_;
+  auto keepAlive = weak_from_this().lock();
+  for (auto& action : actions) {
+    if (action) action();
+  }
+  return true;
+}
+
+Size View::size() const { return {static_cast<double>(widget_->get_width()), static_cast<double>(widget_->get_height())}; }
+
+std::optional<std::pair<double, double>> View::originIn(const View& other) const {
+  double x = 0, y = 0;
+  if (!widget_->translate_coordinates(*other.widget_, 0, 0, x, y)) return std::nullopt;
+  return std::pair{x, y};
+}
+
+void View::restyle() {
+  std::ostringstream css;
+  css << "* {";
+  if (background_) css << " background-color: " << background_->css() << "; background-image: none;";
+  if (cornerRadius_ > 0) css << " border-radius: " << cornerRadius_ << "px;";
+  if (borderWidth_ > 0) css << " border: " << borderWidth_ << "px solid " << borderColor_.css() << ";";
+  css << " " << shadowCss_;
+  if (mirrored_) css << " transform: scaleX(-1);";
+  css << " " << styleDeclarations() << " }";
+  if (!css_) {
+    css_ = Gtk::CssProvider::create();
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    widget_->get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 10);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+  css_->load_from_data(css.str());
+}
+
+}  // namespace ui

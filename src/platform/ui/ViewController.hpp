@@ -1,0 +1,78 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/View.hpp"
+
+namespace ui {
+
+class NavigationController;
+class Window;
+class PresentationLayer;
+
+enum class PresentationStyle {
+  Automatic,          // the default sheet: slides up over a dimmed screen; Escape or a click outside closes it
+  FullScreen,         // covers the window
+  OverFullScreen,     // covers the window; what lies below stays drawn behind transparent parts
+  OverCurrentContext  // like OverFullScreen over the presenter's screen
+};
+
+// One screen: a root view loaded once, a life cycle, and modal presentation.
+class ViewController : public std::enable_shared_from_this<ViewController> {
+ public:
+  ViewController();
+  virtual ~ViewController();
+  ViewController(const ViewController&) = delete;
+  ViewController& operator=(const ViewController&) = delete;
+
+  // The root view, made on first use: loadView, then viewDidLoad.
+  const std::shared_ptr<View>& view();
+  bool isViewLoaded() const { return view_ != nullptr; }
+
+  virtual void loadView();
+  virtual void viewDidLoad() {}
+  virtual void viewWillAppear(bool /*animated*/) {}
+  virtual void viewDidAppear(bool /*animated*/) {}
+  virtual void viewWillDisappear(bool /*animated*/) {}
+  virtual void viewDidDisappear(bool /*animated*/) {}
+
+  // Modal presentation. Completion runs once the presented screen is in place.
+  void present(const std::shared_ptr<ViewController>& controller, bool animated,
+               std::function<void()> completion = {});
+  // Closes what this screen presents, or this screen when it was presented.
+  void dismiss(bool animated, std::function<void()> completion = {});
+
+  PresentationStyle modalPresentationStyle = PresentationStyle::Automatic;
+  // When true, a sheet cannot be closed by Escape or a click outside.
+  bool isModalInPresentation = false;
+
+  std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+  std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+  // The navigation controller whose stack holds this screen (or its presenter's).
+  std::shared_ptr<NavigationController> navigationController() const;
+  // Whether the screen is on screen: in a window and not dismissed.
+  bool isBeingShown() const;
+
+  std::string title;
+  // Navigation item: hides the back control of the bar for this screen.
+  bool hidesBackButton = false;
+
+  // For the ui layer: the window this screen's view is in, if any.
+  Window* window() const;
+
+ protected:
+  friend class NavigationController;
+  friend class Window;
+  std::weak_ptr<NavigationController> navigationController_;
+
+ private:
+  void finishDismissal(bool animated, std::function<void()> completion);
+
+  std::shared_ptr<View> view_;
+  std::shared_ptr<ViewController> presented_;
+  std::weak_ptr<ViewController> presenting_;
+  std::unique_ptr<PresentationLayer> layer_;  // set on the presented screen
+};
+
+}  // namespace ui

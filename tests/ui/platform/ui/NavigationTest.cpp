@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/NavigationController.hpp"
+#include "support/display/Drivers.hpp"
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Records its life cycle calls.
+class Recorder : public ui::ViewController {
+ public:
+  explicit Recorder(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+  void viewDidLoad() override { log_->push_back(name_ + ".didLoad"); }
+  void viewWillAppear(bool) override { log_->push_back(name_ + ".willAppear"); }
+  void viewWillDisappear(bool) override { log_->push_back(name_ + ".willDisappear"); }
+
+ private:
+  std::string name_;
+  std::vector<std::string>* log_;
+};
+
+TEST(NavigationController, PushAndPopCallTheLifeCycleOnce) {
+  std::vector<std::string> log;
+  auto root = std::make_shared<Recorder>("root", &log);
+  auto nav = ui::NavigationController::create(root);
+  auto window = makeShownWindow(nav);
+  EXPECT_EQ(log, (std::vector<std::string>{"root.didLoad", "root.willAppear"}));
+
+  log.clear();
+  auto second = std::make_shared<Recorder>("second", &log);
+  nav->pushViewController(second, true);
+  EXPECT_EQ(log, (std::vector<std::string>{"second.didLoad", "root.willDisappear", "second.willAppear"}));
+  EXPECT_EQ(window->topViewController(), second);
+  EXPECT_EQ(second->navigationController(), nav);
+  ASSERT_TRUE(spinUntil([&] { return second->view()->isShownOnScreen() && !root->view()->isShownOnScreen(); }));
+
+  log.clear();
+  EXPECT_TRUE(nav->tapBackButton());
+  EXPECT_EQ(log, (std::vector<std::string>{"second.willDisappear", "root.willAppear"}));
+  EXPECT_EQ(window->topViewController(), root);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_EQ(nav->popViewController(false), nullptr) << "the root is never popped";
+}
+
+TEST(NavigationController, HiddenBarOrHiddenBackButtonOffersNoWayBack) {
+  std::vector<std::string> log;
+  auto nav = ui::NavigationController::create(std::make_shared<Recorder>("root", &log));
+  auto window = makeShownWindow(nav);
+  EXPECT_FALSE(nav->tapBackButton()) << "nothing to go back to";
+
+  auto second = std::make_shared<Recorder>("second", &log);
+  second->hidesBackButton = true;
+  nav->pushViewController(second, false);
+  EXPECT_FALSE(nav->tapBackButton());
+
+  second->hidesBackButton = false;
+  nav->setNavigationBarHidden(true, true);
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  EXPECT_FALSE(nav->tapBackButton());
+  EXPECT_EQ(window->topViewController(), second);
+}
+
+TEST(NavigationController, HiddenBarGivesTheScreenTheWholeWindow) {
+  std::vector<std::string> log;
+  auto root = std::make_shared<Recorder>("root", &log);
+  auto nav = ui::NavigationController::create(root);
+  auto window = makeShownWindow(nav);
+  ASSERT_TRUE(spinUntil([&] { return root->view()->height() > 0; }));
+  EXPECT_DOUBLE_EQ(root->view()->height(), 844 - 44);
+  nav->setNavigationBarHidden(true, false);
+  ASSERT_TRUE(spinUntil([&] { return root->view()->height() == 844; }, 2s));
+}
+
+}  // namespace
