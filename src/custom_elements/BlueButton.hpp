@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/ui/Button.hpp"
+
+// The standard filled action button: "Button" blue, white bold title, a soft
+// glow of its own colour around it.
+class BlueButton : public ui::Button {
+ public:
+  BlueButton();
+
+ private:
+  void setup();
+};
