@@ -4,7 +4,49 @@
 
 namespace ui {
 
-Label::Label() : View(new Gtk::Label()) {
+namespace {
+
+// A constraint layout asks a child for its height at its minimum width,
+// which for wrapping text means one word per line. Answer with the height at the
+// width the label was last given instead, and lay out again when it changes.
+class LabelWidget : public Gtk::Label {
+ public:
+  LabelWidget() : Glib::ObjectBase("BrindlecoveLabel") {}
+
+ protected:
+  void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural, int& minimum_baseline,
+                     int& natural_baseline) const override {
+    // The layout asks with the smallest width it might give; answer for the
+    // width the label really has.
+    if (get_wrap() && orientation == Gtk::Orientation::VERTICAL) {
+      int width = lastWidth_;
+      if (width <= 0) {
+        int minW = 0, natW = 0, b1 = 0, b2 = 0;
+        Gtk::Label::measure_vfunc(Gtk::Orientation::HORIZONTAL, -1, minW, natW, b1, b2);
+        width = natW;
+      }
+      Gtk::Label::measure_vfunc(orientation, width, minimum, natural, minimum_baseline, natural_baseline);
+      minimum = natural;
+      return;
+    }
+    Gtk::Label::measure_vfunc(orientation, for_size, minimum, natural, minimum_baseline, natural_baseline);
+  }
+
+  void size_allocate_vfunc(int width, int height, int baseline) override {
+    Gtk::Label::size_allocate_vfunc(width, height, baseline);
+    if (get_wrap() && width != lastWidth_) {
+      lastWidth_ = width;
+      Glib::signal_idle().connect_once([this] { queue_resize(); });
+    }
+  }
+
+ private:
+  int lastWidth_ = 0;
+};
+
+}  // namespace
+
+Label::Label() : View(new LabelWidget()) {
   label().set_wrap(false);
   label().set_ellipsize(Pango::EllipsizeMode::END);
   label().set_xalign(0);

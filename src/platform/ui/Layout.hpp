@@ -105,25 +105,25 @@ inline Anchor widthOf(const View& v) { return {&v, Attribute::Width}; }
 inline Anchor heightOf(const View& v) { return {&v, Attribute::Height}; }
 inline Anchor centerXOf(const View& v) { return {&v, Attribute::CenterX}; }
 inline Anchor centerYOf(const View& v) { return {&v, Attribute::CenterY}; }
-template <class P>
-Anchor topOf(const P& v) { return topOf(*v); }
-template <class P>
-Anchor bottomOf(const P& v) { return bottomOf(*v); }
-template <class P>
-Anchor leftOf(const P& v) { return leftOf(*v); }
-template <class P>
-Anchor rightOf(const P& v) { return rightOf(*v); }
-template <class P>
-Anchor leadingOf(const P& v) { return leadingOf(*v); }
-template <class P>
-Anchor trailingOf(const P& v) { return trailingOf(*v); }
-template <class P>
-Anchor widthOf(const P& v) { return widthOf(*v); }
-template <class P>
-Anchor heightOf(const P& v) { return heightOf(*v); }
-template <class P>
-Anchor centerXOf(const P& v) { return centerXOf(*v); }
-template <class P>
-Anchor centerYOf(const P& v) { return centerYOf(*v); }
+template <class T>
+Anchor topOf(const std::shared_ptr<T>& v) { return topOf(static_cast<const View&>(*v)); }
+template <class T>
+Anchor bottomOf(const std::shared_ptr<T>& v) { return bottomOf(static_cast<const View&>(*v)); }
+template <class T>
+Anchor leftOf(const std::shared_ptr<T>& v) { return leftOf(static_cast<const View&>(*v)); }
+template <class T>
+Anchor rightOf(const std::shared_ptr<T>& v) { return rightOf(static_cast<const View&>(*v)); }
+template <class T>
+Anchor leadingOf(const std::shared_ptr<T>& v) { return leadingOf(static_cast<const View&>(*v)); }
+template <class T>
+Anchor trailingOf(const std::shared_ptr<T>& v) { return trailingOf(static_cast<const View&>(*v)); }
+template <class T>
+Anchor widthOf(const std::shared_ptr<T>& v) { return widthOf(static_cast<const View&>(*v)); }
+template <class T>
+Anchor heightOf(const std::shared_ptr<T>& v) { return heightOf(static_cast<const View&>(*v)); }
+template <class T>
+Anchor centerXOf(const std::shared_ptr<T>& v) { return centerXOf(static_cast<const View&>(*v)); }
+template <class T>
+Anchor centerYOf(const std::shared_ptr<T>& v) { return centerYOf(static_cast<const View&>(*v)); }
 
 }  // namespace ui

@@ -35,7 +35,7 @@ PresentationLayer::PresentationLayer(Window& window, ViewController& presented, 
   revealer_ = Gtk::make_managed<Gtk::Revealer>();
   revealer_->set_transition_type(Gtk::RevealerTransitionType::SLIDE_UP);
   revealer_->set_reveal_child(false);
-  revealer_->set_valign(Gtk::Align::END);
+  revealer_->set_valign(Gtk::Align::FILL);
   revealer_->set_halign(Gtk::Align::FILL);
   auto& content = presented.view()->widget();
   content.set_vexpand(true);

@@ -23,6 +23,16 @@ class ContainerWidget : public Gtk::Widget {
   ~ContainerWidget() override {
     while (auto* child = get_first_child()) child->unparent();
   }
+
+ protected:
+  void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural, int& minimum_baseline,
+                     int& natural_baseline) const override {
+    auto* manager = gtk_widget_get_layout_manager(const_cast<GtkWidget*>(gobj()));
+    gtk_layout_manager_measure(manager, const_cast<GtkWidget*>(gobj()), static_cast<GtkOrientation>(orientation),
+                               for_size, &minimum, &natural, &minimum_baseline, &natural_baseline);
+    // The solver can give a natural size under the minimum; GTK wants order.
+    if (natural < minimum) natural = minimum;
+  }
 };
 
 Gtk::Constraint::Attribute gtkAttribute(Attribute attribute) {

@@ -30,6 +30,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   const std::shared_ptr<View>& view();
   bool isViewLoaded() const { return view_ != nullptr; }
 
+  // Makes the root view; an override builds its own and hands it to setView.
   virtual void loadView();
   virtual void viewDidLoad() {}
   virtual void viewWillAppear(bool /*animated*/) {}
@@ -62,6 +63,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   Window* window() const;
 
  protected:
+  void setView(std::shared_ptr<View> view) { view_ = std::move(view); }
   friend class NavigationController;
   friend class Window;
   std::weak_ptr<NavigationController> navigationController_;

@@ -53,8 +53,8 @@ std::filesystem::path snapshot(ui::Window& window, const std::string& name) {
   const char* dir = std::getenv("BRINDLECOVE_SNAPSHOT_DIR");
   std::filesystem::path base = dir && *dir ? dir : std::filesystem::temp_directory_path() / "brindlecove-snapshots";
   auto file = base / (name + ".png");
-  // Give the frame clock a chance to draw the latest state first.
-  settle(std::chrono::milliseconds(100));
+  // Let slide transitions (300 ms at most) finish and the frame clock draw.
+  settle(std::chrono::milliseconds(450));
   return window.writeSnapshot(file) ? file : std::filesystem::path();
 }
 

@@ -1,0 +1,32 @@
+#include "modules/splash/SplashViewController.hpp"
+
+#include "managers/ConfigManager.hpp"
+#include "managers/UserDefaultsManager.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Layout.hpp"
+#include "resources/Assets.hpp"
+
+SplashViewController::SplashViewController(ConfigManager& configManager, UserDefaultsManager& storage)
+    : logoView(std::make_shared<ui::ImageView>(Assets::loadImage("Logo"))),
+      configManager(configManager),
+      storage(storage) {
+  logoView->setContentMode(ui::ContentMode::ScaleAspectFit);
+}
+
+void SplashViewController::viewDidLoad() {
+  std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+  configManager.fetch([weakSelf] {
+    if (auto self = std::static_pointer_cast<SplashViewController>(weakSelf.lock())) self->route();
+  });
+  view()->setBackgroundColor(ui::Color::white());
+  view()->addSubview(logoView);
+  logoView->makeConstraints([](ui::ConstraintMaker& make) {
+    make.centerEqualToSuperview();
+    make.size(120, 120);
+  });
+}
+
+void SplashViewController::route() {
+  if (routed_) return;
+  routed_ = true;
+}
