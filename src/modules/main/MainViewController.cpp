@@ -1,0 +1,3 @@
+#include "modules/main/MainViewController.hpp"
+
+MainViewController::MainViewController() = default;
