@@ -81,6 +81,8 @@ void CookieStore::deleteCookie(const HTTPCookie& cookie, Completion completion) 
 }
 
 void CookieStore::replaceAllCookies(const std::vector<HTTPCookie>& cookies, Completion completion) {
+  // The engine's replace wants at least one cookie; an empty jar is a clear.
+  if (cookies.empty()) return removeAllCookies(std::move(completion));
   GList* list = nullptr;
   for (auto it = cookies.rbegin(); it != cookies.rend(); ++it)
     list = g_list_prepend(list, CookieConversion::toSoup(*it));

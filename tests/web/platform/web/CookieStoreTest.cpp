@@ -114,6 +114,15 @@ TEST_F(CookieStoreTest, ReplaceAllLeavesExactlyTheGivenCookies) {
   EXPECT_NE(find(stored, "mine2"), nullptr);
 }
 
+TEST_F(CookieStoreTest, ReplacingWithNothingEmptiesTheJar) {
+  ASSERT_TRUE(setAndWait(cookie("leftover", "1")));
+  std::optional<bool> done;
+  cookies().replaceAllCookies({}, [&](bool ok) { done = ok; });
+  ASSERT_TRUE(testsupport::spinUntil([&] { return done.has_value(); }));
+  EXPECT_TRUE(*done);
+  EXPECT_TRUE(allCookies().empty());
+}
+
 TEST_F(CookieStoreTest, RemoveAllEmptiesTheJarIncludingPageCookies) {
   server.on("/set", [](const webtest::Request&) {
     return webtest::Response{200, "text/html", "<script>document.cookie='js=1; path=/'</script>",
