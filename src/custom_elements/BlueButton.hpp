@@ -7,6 +7,10 @@ class BlueButton : public ui::Button {
  public:
   BlueButton();
 
+ protected:
+  std::string styleDeclarations() const override;
+
  private:
   void setup();
+  std::string glowCss_;
 };
