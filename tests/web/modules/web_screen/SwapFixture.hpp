@@ -16,6 +16,7 @@ class SwapFixture : public WebFixture {
   void SetUp() override {
     WebFixture::SetUp();
     serveAccountSite(server);
+    if (site.empty()) site = server.origin();
   }
 
   void TearDown() override {
@@ -31,7 +32,7 @@ class SwapFixture : public WebFixture {
     model.id = id;
     model.title = id;
     model.groupName = "Service";
-    model.url = server.url(path);
+    model.url = site + path;
     return model;
   }
 
@@ -57,10 +58,10 @@ class SwapFixture : public WebFixture {
   }
 
   void login(web::WebView& view, const std::string& user) {
-    view.load({server.url("/login")});
-    ASSERT_TRUE(waitFor(view, server.url("/login")));
+    view.load({site + "/login"});
+    ASSERT_TRUE(waitFor(view, site + "/login"));
     evaluate(view, "document.forms[0].user.value = '" + user + "'; document.forms[0].submit();");
-    ASSERT_TRUE(waitFor(view, server.url("/home")));
+    ASSERT_TRUE(waitFor(view, site + "/home"));
   }
 
   // Starts the close; returns a flag that turns true once the capture ended.
@@ -86,6 +87,9 @@ class SwapFixture : public WebFixture {
   static std::string shownToken(web::WebView& view) {
     return text(view, "document.getElementById('token').textContent");
   }
+
+  // Where the account site is served ("http://127.0.0.1:<port>").
+  std::string site;
 
  private:
   std::vector<std::shared_ptr<web::WebView>> open_;
