@@ -1,0 +1,211 @@
+#include "modules/web_screen/WebScreen.hpp"
+
+#include "custom_elements/PresentAlert.hpp"
+#include "managers/NetworkMonitorObserver.hpp"
+#include "managers/UserDefaultsManager.hpp"
+#include "modules/web_screen/WebScreenRules.hpp"
+#include "modules/web_screen/WebSessionSwap.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Layout.hpp"
+#include "platform/web/WebView.hpp"
+#include "resources/Assets.hpp"
+#include "resources/core/LocalizedStrings.hpp"
+
+namespace {
+
+// The screen whose listener the reachability observer holds, so that a
+// closing screen takes back only its own.
+std::weak_ptr<WebScreen>& listeningScreen() {
+  static std::weak_ptr<WebScreen> screen;
+  return screen;
+}
+
+// The window keeps the light appearance, where bar symbols are black.
+ui::Color barTint() { return ui::Color::black(); }
+
+}  // namespace
+
+WebScreen::WebScreen()
+    : topView(std::make_shared<ui::View>()),
+      forwardButton(std::make_shared<ui::Button>()),
+      backwardButton(std::make_shared<ui::Button>()),
+      crossButton(std::make_shared<ui::Button>()),
+      reloadButton(std::make_shared<ui::Button>()),
+      titleLabel(std::make_shared<ui::Label>()),
+      spiner(std::make_shared<ui::ActivityIndicatorView>()),
+      userDefaultsManager(UserDefaultsManager::shared()) {}
+
+WebScreen::~WebScreen() = default;
+
+void WebScreen::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  setup();
+  checkConnection();
+}
+
+void WebScreen::setup() {
+  auto root = view();
+  root->setBackgroundColor(Assets::Background().color());
+
+  root->addSubview(topView);
+  topView->makeConstraints([&](ui::ConstraintMaker& make) {
+    make.top().equalToSuperview();
+    make.leading().equalToSuperview();
+    make.centerX().equalToSuperview();
+    make.height().equalTo(50);
+  });
+
+  reloadButton->setImage(ui::Image::systemNamed("arrow.counterclockwise"));
+  reloadButton->setTintColor(barTint());
+  reloadButton->addAction([this] { reloadAction(); });
+  topView->addSubview(reloadButton);
+  reloadButton->makeConstraints([&](ui::ConstraintMaker& make) {
+    make.trailing().equalTo(ui::trailingOf(topView)).offset(-25);
+    make.top().equalTo(ui::topOf(topView)).offset(7);
+    make.size(30, 30);
+  });
+
+  forwardButton->addAction([this] { forwardAction(); });
+  forwardButton->setImage(ui::Image::systemNamed("chevron.forward"));
+  forwardButton->setTintColor(barTint());
+  topView->addSubview(forwardButton);
+  forwardButton->makeConstraints([&](ui::ConstraintMaker& make) {
+    make.trailing().equalTo(ui::trailingOf(topView)).offset(-80);
+    make.top().equalTo(ui::topOf(topView)).offset(7);
+    make.size(30, 30);
+  });
+
+  backwardButton->addAction([this] { backAction(); });
+  backwardButton->setImage(ui::Image::systemNamed("chevron.backward"));
+  backwardButton->setTintColor(barTint());
+  topView->addSubview(backwardButton);
+  backwardButton->makeConstraints([&](ui::ConstraintMaker& make) {
+    make.trailing().equalTo(ui::leadingOf(forwardButton)).offset(-25);
+    make.centerY().equalTo(ui::centerYOf(forwardButton));
+    make.size(30, 30);
+  });
+
+  crossButton->setImage(Assets::loadImage("cross"));
+  crossButton->addAction([this] { crossAction(); });
+  topView->addSubview(crossButton);
+  crossButton->makeConstraints([&](ui::ConstraintMaker& make) {
+    make.leading().equalTo(ui::leadingOf(topView)).offset(20);
+    make.top().equalTo(ui::topOf(topView)).offset(7);
+    make.size(30, 30);
+  });
+
+  topView->addSubview(titleLabel);
+  titleLabel->setText(model ? model->groupName.value_or("") : "");
+  titleLabel->setFont(ui::Font::system(17, ui::FontWeight::Medium));
+  titleLabel->makeConstraints([&](ui::ConstraintMaker& make) {
+    make.leading().equalTo(ui::trailingOf(crossButton)).offset(15);
+    make.centerY().equalTo(ui::centerYOf(crossButton));
+  });
+
+  // Without an address the screen is the bar alone.
+  if (!model || !model->url) return;
+
+  webView = std::make_shared<web::WebView>(WebSessionSwap::configurationFor(*model, userDefaultsManager));
+  // The engine has no content-mode switch: the desktop site is asked for by
+  // the desktop agent; every other service gets the engine's own agent.
+  if (WebScreenRules::isDesktopService(model->groupName))
+    webView->setCustomUserAgent(WebScreenRules::desktopUserAgent());
+
+  // The entry's cookies go in (and any left by an earlier visit go out)
+  // before the first request, after the previous close has been captured.
+  WebSessionSwap::restoreAndLoad(*model, userDefaultsManager, webView, web::URLRequest{*model->url});
+
+  webView->setAllowsBackForwardNavigationGestures(true);
+  webView->setNavigationDelegate(std::dynamic_pointer_cast<WebScreen>(shared_from_this()));
+
+  webHost_ = ui::View::hosting(webView->gtkWidget());
+  root->addSubview(webHost_);
+  webHost_->makeConstraints([&](ui::ConstraintMaker& make) {
+    make.top().equalTo(ui::topOf(topView)).offset(50);
+    make.left().equalToSuperview();
+    make.centerX().equalToSuperview();
+    make.bottom().equalToSuperview();
+  });
+
+  // The hosted web view takes no subviews, so the spinner sits above it in
+  // the screen, centred on it.
+  root->addSubview(spiner);
+  spiner->startAnimating();
+  spiner->setStyle(ui::ActivityIndicatorView::Style::large);
+  spiner->setHidesWhenStopped(true);
+  spiner->makeConstraints([&](ui::ConstraintMaker& make) {
+    make.centerX().equalTo(ui::centerXOf(webHost_));
+    make.centerY().equalTo(ui::centerYOf(webHost_));
+    make.size(50, 50);
+  });
+}
+
+void WebScreen::checkConnection() {
+  auto& observer = NetworkMonitorObserver::shared();
+  if (!observer.isConnected()) showNoConnectionAlert();
+
+  auto self = std::dynamic_pointer_cast<WebScreen>(shared_from_this());
+  listeningScreen() = self;
+  // Called on the monitor's queue. Only a weak reference crosses over, so a
+  // closed screen is neither kept alive nor asked to show anything.
+  std::weak_ptr<WebScreen> weak = self;
+  observer.setIsConnect([weak](bool connected) {
+    if (connected) return;
+    dispatch::MainQueue::async([weak] {
+      if (auto screen = weak.lock(); screen && !screen->closed_) screen->showNoConnectionAlert();
+    });
+  });
+}
+
+void WebScreen::showNoConnectionAlert() {
+  std::weak_ptr<WebScreen> weak = std::dynamic_pointer_cast<WebScreen>(shared_from_this());
+  presentAlert(shared_from_this(), LocalizedStrings::error_title(), LocalizedStrings::error_no_internet(),
+               ui::AlertController::Style::Alert, LocalizedStrings::error_Ok(), ui::AlertAction::Style::Cancel,
+               [weak](ui::AlertAction&) {
+                 auto screen = weak.lock();
+                 if (!screen) return;
+                 // Closed without a capture: the next open clears what stays.
+                 screen->stopListening();
+                 screen->dismiss(true);
+               },
+               std::nullopt, true, {});
+}
+
+void WebScreen::stopListening() {
+  closed_ = true;
+  if (listeningScreen().lock().get() == this) {
+    NetworkMonitorObserver::shared().setIsConnect({});
+    listeningScreen().reset();
+  }
+}
+
+void WebScreen::crossAction() { saveSession(); }
+
+void WebScreen::saveSession() {
+  stopListening();
+  dismiss(true);
+  // An entry without a web view never had its state put into the store, so
+  // there is nothing of it to take out.
+  if (!webView) return;
+  WebSessionSwap::capture(model.value_or(AppModel{}), userDefaultsManager, webView);
+}
+
+void WebScreen::forwardAction() {
+  if (webView && webView->canGoForward()) webView->goForward();
+}
+
+void WebScreen::backAction() {
+  if (webView && webView->canGoBack()) webView->goBack();
+}
+
+void WebScreen::reloadAction() {
+  if (webView) webView->reload();
+}
+
+void WebScreen::didFinishNavigation(web::WebView&) { spiner->stopAnimating(); }
+
+void WebScreen::didFailNavigation(web::WebView&, const web::NavigationError&) { spiner->stopAnimating(); }

@@ -1,0 +1,67 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "managers/AppModel.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "platform/web/NavigationDelegate.hpp"
+
+class UserDefaultsManager;
+namespace ui {
+class ActivityIndicatorView;
+class Button;
+class Label;
+class View;
+}  // namespace ui
+namespace web {
+class WebView;
+}
+
+// One stored entry's web page, full screen, with the entry's own logged-in
+// state: its cookies and local storage are put into the shared website data
+// store when the screen opens and taken out again by the close button.
+class WebScreen : public ui::ViewController, public web::NavigationDelegate {
+ public:
+  WebScreen();
+  ~WebScreen() override;
+
+  void viewDidLoad() override;
+
+  // Bar actions.
+  void crossAction();
+  void forwardAction();
+  void backAction();
+  void reloadAction();
+
+  // Navigation delegate: each stops the spinner.
+  void didFinishNavigation(web::WebView& webView) override;
+  void didFailNavigation(web::WebView& webView, const web::NavigationError& error) override;
+
+  // Null until set-up makes the entry's web view (never for an entry
+  // without an address).
+  std::shared_ptr<web::WebView> webView;
+  std::shared_ptr<ui::View> topView;
+  std::shared_ptr<ui::Button> forwardButton;
+  std::shared_ptr<ui::Button> backwardButton;
+  std::shared_ptr<ui::Button> crossButton;
+  std::shared_ptr<ui::Button> reloadButton;
+  std::shared_ptr<ui::Label> titleLabel;
+  std::shared_ptr<ui::ActivityIndicatorView> spiner;
+  UserDefaultsManager& userDefaultsManager;
+  // The entry; set by the presenter before the view loads.
+  std::optional<AppModel> model;
+
+  // The view that hosts the web view inside the screen (null without one).
+  std::shared_ptr<ui::View> webViewHost() const { return webHost_; }
+
+ private:
+  void setup();
+  void checkConnection();
+  void saveSession();
+  void showNoConnectionAlert();
+  // The screen is going away: it no longer listens for reachability.
+  void stopListening();
+
+  std::shared_ptr<ui::View> webHost_;
+  bool closed_ = false;
+};
