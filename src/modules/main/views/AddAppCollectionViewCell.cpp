@@ -1,0 +1,63 @@
+#include "modules/main/views/AddAppCollectionViewCell.hpp"
+
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Layout.hpp"
+#include "resources/Assets.hpp"
+#include "resources/core/LocalizedStrings.hpp"
+
+AddAppCollectionViewCell::AddAppCollectionViewCell()
+    : imageView(std::make_shared<ui::ImageView>()), titleLabel(std::make_shared<ui::Label>()) {
+  setup();
+}
+
+void AddAppCollectionViewCell::setup() {
+  contentView->setBackgroundColor(ui::Color::clear());
+
+  contentView->addSubview(imageView);
+  imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
+  imageView->setCornerRadius(32.5);
+  imageView->setClipsToBounds(true);
+  imageView->setBackgroundColor(ui::Color::clear());
+  // The menu lives on the icon, so it opens only while the icon takes touches.
+  menu_ = std::make_unique<ui::ContextMenu>(*imageView, [this]() -> std::optional<ui::Menu> { return makeMenu(); });
+  imageView->makeConstraints([](ui::ConstraintMaker& make) {
+    make.width().equalTo(65);
+    make.height().equalTo(65);
+    make.top().equalToSuperview().offset(10);
+    make.centerX().equalToSuperview();
+  });
+
+  contentView->addSubview(titleLabel);
+  titleLabel->setTextAlignment(ui::TextAlignment::Center);
+  titleLabel->setNumberOfLines(2);
+  titleLabel->setFont(ui::Font::system(12, ui::FontWeight::Semibold));
+  titleLabel->setTextColor(Assets::AppCellTextColor().color());
+  titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
+    make.top().equalTo(ui::bottomOf(imageView)).offset(10);
+    make.width().equalToSuperview();
+    // Held to the content's edges so that the centred text sits under the icon.
+    make.leading().equalToSuperview();
+  });
+}
+
+void AddAppCollectionViewCell::configure(const AppModel& newModel, bool isEditable) {
+  model = newModel;
+  imageView->setUserInteractionEnabled(isEditable);
+  imageView->setImage(ui::Image::named(newModel.image));
+  titleLabel->setText(newModel.title);
+}
+
+ui::Menu AddAppCollectionViewCell::makeMenu() {
+  ui::Menu menu;
+  menu.title = model ? model->title : std::string();
+  menu.displayInline = true;
+  menu.children.push_back({LocalizedStrings::edit_screen_renameButton(), ui::Image::systemNamed("pencil"), false, [this] {
+                             if (!model) return;
+                             if (auto target = delegate.lock()) target->renameApp(*model);
+                           }});
+  menu.children.push_back({LocalizedStrings::edit_screen_deleteButton(), ui::Image::systemNamed("trash"), true, [this] {
+                             if (!model) return;
+                             if (auto target = delegate.lock()) target->deleteApp(*model);
+                           }});
+  return menu;
+}
