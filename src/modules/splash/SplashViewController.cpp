@@ -2,8 +2,13 @@
 
 #include "managers/ConfigManager.hpp"
 #include "managers/UserDefaultsManager.hpp"
+#include "modules/main/MainViewController.hpp"
+#include "modules/splash/SplashRules.hpp"
+#include "modules/welcome/FirstWelcomeViewController.hpp"
+#include "modules/welcome/controller2/WelcomeTourViewController.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Layout.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "resources/Assets.hpp"
 
 SplashViewController::SplashViewController(ConfigManager& configManager, UserDefaultsManager& storage)
@@ -29,4 +34,15 @@ void SplashViewController::viewDidLoad() {
 void SplashViewController::route() {
   if (routed_) return;
   routed_ = true;
+  // Read now, not at load: the answer decides, whenever it comes.
+  const bool isOndord = storage.userDefaults.boolForKey("isOndord");
+  std::shared_ptr<ui::ViewController> next;
+  switch (SplashRules::destination(isOndord, configManager.newOnboardingEnabled())) {
+    case SplashDestination::MainScreen: next = std::make_shared<MainViewController>(); break;
+    case SplashDestination::WelcomeTour:
+      next = std::make_shared<WelcomeTourViewController>(WelcomeTourItem::defaultItems());
+      break;
+    case SplashDestination::FirstWelcome: next = std::make_shared<FirstWelcomeViewController>(); break;
+  }
+  if (auto nav = navigationController()) nav->pushViewController(next, true);
 }

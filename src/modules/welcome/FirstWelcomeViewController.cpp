@@ -1,0 +1,11 @@
+#include "modules/welcome/FirstWelcomeViewController.hpp"
+
+#include "modules/welcome/SecondWelcomeViewController.hpp"
+#include "resources/core/LocalizedStrings.hpp"
+
+FirstWelcomeViewController::FirstWelcomeViewController()
+    : WelcomePageViewController({"firstBackgraundImage", LocalizedStrings::first_welcome_screen_title(),
+                                 LocalizedStrings::first_welcome_screen_subTitle(),
+                                 LocalizedStrings::first_welcome_screen_button(), false}) {}
+
+void FirstWelcomeViewController::pressContinueButton() { push(std::make_shared<SecondWelcomeViewController>()); }
