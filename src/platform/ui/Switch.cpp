@@ -1,0 +1,48 @@
+#include "platform/ui/Switch.hpp"
+
+#include <gtkmm.h>
+
+namespace ui {
+
+Switch::Switch() : View(new Gtk::Switch()) {
+  control().set_halign(Gtk::Align::START);
+  control().set_valign(Gtk::Align::CENTER);
+  handler_ = g_signal_connect_swapped(control().gobj(), "notify::active", G_CALLBACK(+[](gpointer self) {
+    auto* s = static_cast<Switch*>(self);
+    if (s->settingInCode_) return;
+    auto keepAlive = s->weak_from_this().lock();
+    auto actions = s->actions_;
+    for (auto& action : actions) action();
+  }), this);
+}
+
+Switch::~Switch() { g_signal_handler_disconnect(control().gobj(), handler_); }
+
+Gtk::Switch& Switch::control() const { return static_cast<Gtk::Switch&>(widget()); }
+
+bool Switch::isOn() const { return control().get_active(); }
+
+void Switch::setOn(bool on, bool) {
+  settingInCode_ = true;
+  control().set_active(on);
+  settingInCode_ = false;
+}
+
+void Switch::setOnTintColor(Color color) {
+  onTint_ = color;
+  auto css = Gtk::CssProvider::create();
+  css->load_from_data("switch:checked { background-color: " + color.css() + "; }");
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  control().get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+void Switch::addValueChangedAction(std::function<void()> action) { actions_.push_back(std::move(action)); }
+
+bool Switch::toggle() {
+  if (!isUserInteractionEnabled() || !control().is_sensitive()) return false;
+  control().set_active(!control().get_active());
+  return true;
+}
+
+}  // namespace ui

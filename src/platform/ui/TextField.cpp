@@ -1,0 +1,220 @@
+#include "platform/ui/TextField.hpp"
+
+#include <gtkmm.h>
+
+namespace ui {
+
+namespace {
+
+// UTF-16 units of the first `characters` code points of `text`.
+std::size_t utf16Units(const char* text, long characters) {
+  std::size_t units = 0;
+  const char* p = text;
+  for (long i = 0; *p && (characters < 0 || i < characters); ++i) {
+    units += g_utf8_get_char(p) > 0xFFFF ? 2 : 1;
+    p = g_utf8_next_char(p);
+  }
+  return units;
+}
+
+}  // namespace
+
+TextField::TextField() : View(new Gtk::Text()) {
+  auto* gobj = entry().gobj();
+  handlers_.push_back(g_signal_connect(gobj, "insert-text", G_CALLBACK(onInsertText), this));
+  handlers_.push_back(g_signal_connect(gobj, "delete-text", G_CALLBACK(onDeleteText), this));
+  handlers_.push_back(g_signal_connect(gobj, "changed", G_CALLBACK(onChanged), this));
+  handlers_.push_back(g_signal_connect(gobj, "backspace", G_CALLBACK(onBackspace), this));
+  handlers_.push_back(g_signal_connect(gobj, "activate", G_CALLBACK(onActivate), this));
+  entry().set_invisible_char(0x2022);
+  restyle();
+}
+
+TextField::~TextField() {
+  for (auto id : handlers_) g_signal_handler_disconnect(entry().gobj(), id);
+  if (mapHandler_) g_signal_handler_disconnect(entry().gobj(), mapHandler_);
+}
+
+Gtk::Text& TextField::entry() const { return static_cast<Gtk::Text&>(widget()); }
+
+std::string TextField::text() const { return entry().get_buffer()->get_text(); }
+
+void TextField::setText(const std::string& text) {
+  // Text set in code is no user edit: no questions, no editing-changed.
+  settingText_ = true;
+  entry().get_buffer()->set_text(text);
+  settingText_ = false;
+}
+
+void TextField::setPlaceholder(const std::string& placeholder) { entry().set_placeholder_text(placeholder); }
+
+void TextField::setFont(const Font& font) {
+  font_ = font;
+  restyle();
+}
+
+void TextField::setTextColor(Color color) {
+  textColor_ = color;
+  restyle();
+}
+
+void TextField::setTintColor(Color color) {
+  tint_ = color;
+  restyle();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+  float x = 0;
+  switch (alignment) {
+    case TextAlignment::Center: x = 0.5f; break;
+    case TextAlignment::Right: x = entry().get_direction() == Gtk::TextDirection::RTL ? 0.f : 1.f; break;
+    case TextAlignment::Left: x = entry().get_direction() == Gtk::TextDirection::RTL ? 1.f : 0.f; break;
+    default: x = 0; break;
+  }
+  gtk_editable_set_alignment(GTK_EDITABLE(entry().gobj()), x);
+}
+
+void TextField::setSecureTextEntry(bool secure) { entry().set_visibility(!secure); }
+bool TextField::isSecureTextEntry() const { return !entry().get_visibility(); }
+
+void TextField::setKeyboardType(KeyboardType type) {
+  keyboardType_ = type;
+  entry().set_input_purpose(type == KeyboardType::NumberPad ? Gtk::InputPurpose::DIGITS : Gtk::InputPurpose::FREE_FORM);
+}
+
+void TextField::setAutocorrectionEnabled(bool enabled) {
+  entry().set_input_hints(enabled ? Gtk::InputHints::NONE : Gtk::InputHints::NO_SPELLCHECK | Gtk::InputHints::NO_EMOJI);
+}
+
+std::string TextField::styleDeclarations() const {
+  std::string css = font_.css() + " color: " + textColor_.css() + ";";
+  if (tint_) css += " caret-color: " + tint_->css() + ";";
+  return css;
+}
+
+void TextField::addEditingChangedAction(std::function<void()> action) { changedActions_.push_back(std::move(action)); }
+
+bool TextField::becomeFirstResponder() {
+  auto& w = entry();
+  if (w.get_mapped()) {
+    wantsFocus_ = false;
+    return w.grab_focus();
+  }
+  // Not on screen yet: take the focus once shown, after the presentation
+  // has placed its own.
+  wantsFocus_ = true;
+  if (!mapHandler_) {
+    mapHandler_ = g_signal_connect_swapped(w.gobj(), "map", G_CALLBACK(+[](gpointer self) {
+      auto* field = static_cast<TextField*>(self);
+      std::weak_ptr<View> weak = field->weak_from_this();
+      Glib::signal_idle().connect_once([weak] {
+        auto strong = std::static_pointer_cast<TextField>(weak.lock());
+        if (strong && strong->wantsFocus_) strong->becomeFirstResponder();
+      });
+    }), this);
+  }
+  return true;
+}
+
+bool TextField::resignFirstResponder() {
+  wantsFocus_ = false;
+  if (!isFirstResponder()) return true;
+  if (auto* root = gtk_widget_get_root(GTK_WIDGET(entry().gobj()))) gtk_root_set_focus(root, nullptr);
+  return true;
+}
+
+bool TextField::isFirstResponder() const {
+  auto* w = GTK_WIDGET(entry().gobj());
+  auto* root = gtk_widget_get_root(w);
+  return root && gtk_root_get_focus(root) == w;
+}
+
+bool TextField::ask(TextRange range, const std::string& replacement) {
+  auto target = delegate.lock();
+  if (!target) return true;
+  return target->textFieldShouldChangeCharactersIn(*this, range, replacement);
+}
+
+void TextField::onInsertText(void* editable, const char* text, int length, int* position, void* self) {
+  auto* field = static_cast<TextField*>(self);
+  if (field->settingText_) return;
+  const std::string inserted = length < 0 ? std::string(text) : std::string(text, static_cast<std::size_t>(length));
+  const std::string current = field->text();
+  TextRange range{utf16Units(current.c_str(), *position), 0};
+  if (!field->ask(range, inserted)) g_signal_stop_emission_by_name(editable, "insert-text");
+}
+
+void TextField::onDeleteText(void* editable, int start, int end, void* self) {
+  auto* field = static_cast<TextField*>(self);
+  if (field->settingText_) return;
+  const std::string current = field->text();
+  const std::size_t from = utf16Units(current.c_str(), start);
+  const std::size_t to = utf16Units(current.c_str(), end);
+  if (to <= from) return;
+  if (!field->ask({from, to - from}, std::string())) g_signal_stop_emission_by_name(editable, "delete-text");
+}
+
+void TextField::onChanged(void*, void* self) {
+  auto* field = static_cast<TextField*>(self);
+  if (field->settingText_) return;
+  auto keepAlive = field->weak_from_this().lock();
+  auto actions = field->changedActions_;
+  for (auto& action : actions) action();
+}
+
+void TextField::onBackspace(void* text, void* self) {
+  auto* field = static_cast<TextField*>(self);
+  if (field->standardBackspace_) return;  // the standard deletion, asked for by deleteBackward
+  g_signal_stop_emission_by_name(text, "backspace");
+  auto keepAlive = field->weak_from_this().lock();
+  field->deleteBackward();
+}
+
+void TextField::onActivate(void*, void* self) {
+  auto* field = static_cast<TextField*>(self);
+  auto keepAlive = field->weak_from_this().lock();
+  if (auto target = field->delegate.lock()) target->textFieldShouldReturn(*field);
+}
+
+void TextField::deleteBackward() {
+  standardBackspace_ = true;
+  g_signal_emit_by_name(entry().gobj(), "backspace");
+  standardBackspace_ = false;
+}
+
+void TextField::typeText(const std::string& text) {
+  auto* editable = GTK_EDITABLE(entry().gobj());
+  for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+    const std::string character(p, static_cast<std::size_t>(g_utf8_next_char(p) - p));
+    // A key press replaces the selection, then inserts at the cursor.
+    gtk_editable_delete_selection(editable);
+    int position = gtk_editable_get_position(editable);
+    gtk_editable_insert_text(editable, character.c_str(), -1, &position);
+    gtk_editable_set_position(editable, position);
+  }
+}
+
+void TextField::commitText(const std::string& text) {
+  auto* editable = GTK_EDITABLE(entry().gobj());
+  gtk_editable_delete_selection(editable);
+  int position = gtk_editable_get_position(editable);
+  gtk_editable_insert_text(editable, text.c_str(), -1, &position);
+  gtk_editable_set_position(editable, position);
+}
+
+void TextField::paste(const std::string& text) {
+  entry().get_clipboard()->set_text(text);
+  g_signal_emit_by_name(entry().gobj(), "paste-clipboard");
+}
+
+void TextField::pressBackspace() { g_signal_emit_by_name(entry().gobj(), "backspace"); }
+
+void TextField::pressReturn() { g_signal_emit_by_name(entry().gobj(), "activate"); }
+
+void TextField::setCursorPosition(int characters) {
+  gtk_editable_select_region(GTK_EDITABLE(entry().gobj()), characters, characters);
+}
+
+void TextField::selectAll() { gtk_editable_select_region(GTK_EDITABLE(entry().gobj()), 0, -1); }
+
+}  // namespace ui
