@@ -31,6 +31,7 @@ Gtk::Button& Button::button() const { return static_cast<Gtk::Button&>(widget())
 void Button::setTitle(const std::string& title) {
   label_->set_text(title);
   label_->set_visible(!title.empty());
+  invalidateIntrinsicContentSize();
 }
 
 std::string Button::title() const { return label_->get_text(); }
@@ -43,6 +44,7 @@ void Button::setTitleColor(Color color) {
 void Button::setFont(const Font& font) {
   font_ = font;
   restyle();
+  invalidateIntrinsicContentSize();
 }
 
 void Button::setImage(const std::shared_ptr<Image>& image) {
@@ -55,6 +57,7 @@ void Button::setImage(const std::shared_ptr<Image>& image) {
   picture_->set_paintable(image->isSymbol() ? image->paintable(tint_ ? tint_ : std::optional(titleColor_))
                                             : image->paintable());
   picture_->set_visible(true);
+  invalidateIntrinsicContentSize();
 }
 
 void Button::setTintColor(Color color) {
@@ -96,6 +99,7 @@ std::string Button::styleDeclarations() const {
   // Flat: no theme frame, no hover tint; owners draw what they need.
   std::string css = "color: " + titleColor_.css() + "; " + font_.css() + " " + insets_ +
                     " min-height: 0; min-width: 0; box-shadow: none; border: none; outline: none;";
+  // The view's own shadow, when set, follows and wins.
   if (!backgroundColor()) css += " background: none;";
   return css;
 }

@@ -18,6 +18,7 @@ Gtk::Picture& ImageView::picture() const { return static_cast<Gtk::Picture&>(wid
 void ImageView::setImage(std::shared_ptr<Image> image) {
   image_ = std::move(image);
   refresh();
+  invalidateIntrinsicContentSize();
 }
 
 void ImageView::setTintColor(std::optional<Color> tint) {

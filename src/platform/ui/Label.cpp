@@ -36,7 +36,12 @@ class LabelWidget : public Gtk::Label {
     Gtk::Label::size_allocate_vfunc(width, height, baseline);
     if (get_wrap() && width != lastWidth_) {
       lastWidth_ = width;
-      Glib::signal_idle().connect_once([this] { queue_resize(); });
+      // The height for this width is known now; let the layout take it.
+      reference();  // kept alive until the idle turn
+      Glib::signal_idle().connect_once([this] {
+        if (auto* view = View::fromWidget(this)) view->invalidateIntrinsicContentSize();
+        unreference();
+      });
     }
   }
 
@@ -58,13 +63,17 @@ Label::Label(const std::string& text) : Label() { setText(text); }
 
 Gtk::Label& Label::label() const { return static_cast<Gtk::Label&>(widget()); }
 
-void Label::setText(const std::string& text) { label().set_text(text); }
+void Label::setText(const std::string& text) {
+  label().set_text(text);
+  invalidateIntrinsicContentSize();
+}
 
 std::string Label::text() const { return label().get_text(); }
 
 void Label::setFont(const Font& font) {
   font_ = font;
   restyle();
+  invalidateIntrinsicContentSize();
 }
 
 void Label::setTextColor(Color color) {
@@ -104,6 +113,7 @@ void Label::setNumberOfLines(int lines) {
   label().set_ellipsize(lines == 0 ? Pango::EllipsizeMode::NONE : Pango::EllipsizeMode::END);
   // A wrapping label asks for little width and grows in height instead.
   if (lines != 1) label().set_natural_wrap_mode(Gtk::NaturalWrapMode::WORD);
+  invalidateIntrinsicContentSize();
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {

@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "platform/ui/Layout.hpp"
@@ -12,8 +13,16 @@ namespace ui {
 namespace {
 
 const char* const kViewKey = "brindlecove-view";
+// Between the screens' low (250) and high (750) priorities.
+constexpr int kNaturalSizePriority = 500;
 
 // The widget of a plain View: children placed by a constraint layout.
+//
+// GTK's constraint layout weighs its children's own sizes only while
+// measuring, not while allocating, so a label pinned by one edge would get
+// whatever width the solver last left it. Each leaf child therefore gets
+// constraints for its own size: never below its minimum, and its natural
+// size unless the screen's own constraints say otherwise.
 class ContainerWidget : public Gtk::Widget {
  public:
   ContainerWidget() : Glib::ObjectBase("BrindlecoveView") {
@@ -21,7 +30,55 @@ class ContainerWidget : public Gtk::Widget {
     set_name("view");
   }
   ~ContainerWidget() override {
+    for (auto& [child, entry] : intrinsic_) release(entry);
     while (auto* child = get_first_child()) child->unparent();
+  }
+
+  GtkConstraintLayout* layout() { return GTK_CONSTRAINT_LAYOUT(gtk_widget_get_layout_manager(gobj())); }
+
+  // Re-measures a leaf child; true when its size constraints had to change
+  // while some were not attached yet (the caller then reinstalls everything).
+  bool refreshIntrinsic(GtkWidget* child) {
+    GtkRequisition min, nat;
+    gtk_widget_get_preferred_size(child, &min, &nat);
+    auto& entry = intrinsic_[child];
+    if (entry.minWidth == min.width && entry.natWidth == nat.width && entry.minHeight == min.height &&
+        entry.natHeight == nat.height)
+      return false;
+    bool attached = true;
+    for (auto* c : entry.constraints) attached = attached && gtk_constraint_is_attached(c);
+    if (attached) {
+      for (auto* c : entry.constraints) gtk_constraint_layout_remove_constraint(layout(), c);
+    }
+    release(entry);
+    entry = Intrinsic{min.width, nat.width, min.height, nat.height, {}};
+    auto make = [&](GtkConstraintAttribute attribute, GtkConstraintRelation relation, int value, int strength) {
+      entry.constraints.push_back(
+          gtk_constraint_new_constant(GTK_CONSTRAINT_TARGET(child), attribute, relation, value, strength));
+    };
+    const int required = GTK_CONSTRAINT_STRENGTH_REQUIRED;
+    const int natural = kNaturalSizePriority * 1000;
+    make(GTK_CONSTRAINT_ATTRIBUTE_WIDTH, GTK_CONSTRAINT_RELATION_GE, min.width, required);
+    make(GTK_CONSTRAINT_ATTRIBUTE_HEIGHT, GTK_CONSTRAINT_RELATION_GE, min.height, required);
+    make(GTK_CONSTRAINT_ATTRIBUTE_WIDTH, GTK_CONSTRAINT_RELATION_EQ, nat.width, natural);
+    make(GTK_CONSTRAINT_ATTRIBUTE_HEIGHT, GTK_CONSTRAINT_RELATION_EQ, nat.height, natural);
+    if (!attached) return true;
+    for (auto* c : entry.constraints) gtk_constraint_layout_add_constraint(layout(), GTK_CONSTRAINT(g_object_ref(c)));
+    return false;
+  }
+
+  void forget(GtkWidget* child) {
+    auto it = intrinsic_.find(child);
+    if (it == intrinsic_.end()) return;
+    release(it->second);
+    intrinsic_.erase(it);
+  }
+
+  // After the layout dropped every constraint: put the size ones back.
+  void reinstallIntrinsic() {
+    for (auto& [child, entry] : intrinsic_) {
+      for (auto* c : entry.constraints) gtk_constraint_layout_add_constraint(layout(), GTK_CONSTRAINT(g_object_ref(c)));
+    }
   }
 
  protected:
@@ -33,7 +90,23 @@ class ContainerWidget : public Gtk::Widget {
     // The solver can give a natural size under the minimum; GTK wants order.
     if (natural < minimum) natural = minimum;
   }
+
+ private:
+  struct Intrinsic {
+    int minWidth = -1, natWidth = -1, minHeight = -1, natHeight = -1;
+    std::vector<GtkConstraint*> constraints;
+  };
+  static void release(Intrinsic& entry) {
+    for (auto* c : entry.constraints) g_object_unref(c);
+    entry.constraints.clear();
+  }
+
+  std::map<GtkWidget*, Intrinsic> intrinsic_;
 };
+
+ContainerWidget* containerOf(View* view) {
+  return view && view->isContainer() ? static_cast<ContainerWidget*>(&view->widget()) : nullptr;
+}
 
 Gtk::Constraint::Attribute gtkAttribute(Attribute attribute) {
   using A = Gtk::Constraint::Attribute;
@@ -85,7 +158,11 @@ std::shared_ptr<View> View::hosting(GtkWidget* widget) {
   return std::shared_ptr<View>(new View(widget, Hosted{}));
 }
 
-void View::attachIdentity() { g_object_set_data(G_OBJECT(widget_->gobj()), kViewKey, this); }
+void View::attachIdentity() {
+  g_object_set_data(G_OBJECT(widget_->gobj()), kViewKey, this);
+  // Styles are final once the widget is realised; its size may have changed.
+  widget_->signal_realize().connect([this] { invalidateIntrinsicContentSize(); });
+}
 
 View* View::fromWidget(const Gtk::Widget* widget) {
   if (!widget) return nullptr;
@@ -123,6 +200,13 @@ void View::addSubview(const std::shared_ptr<View>& child) {
   child->widget_->set_parent(*widget_);
   child->superview_ = this;
   subviews_.push_back(child);
+  child->invalidateIntrinsicContentSize();
+}
+
+void View::invalidateIntrinsicContentSize() {
+  auto* container = containerOf(superview_);
+  if (!container || container_ || !widget_->get_visible()) return;
+  if (container->refreshIntrinsic(widget_->gobj())) superview_->reinstallConstraints();
 }
 
 void View::removeFromSuperview() {
@@ -131,6 +215,7 @@ void View::removeFromSuperview() {
   auto self = shared_from_this();  // keep alive until done
   for (void* c : constraints_) g_object_unref(c);
   constraints_.clear();
+  if (auto* container = containerOf(parent)) container->forget(widget_->gobj());
   widget_->unparent();
   superview_ = nullptr;
   std::erase_if(parent->subviews_, [&](const auto& v) { return v.get() == this; });
@@ -142,6 +227,7 @@ void View::reinstallConstraints() {
   // are not until the widget is in a window; so rebuild the whole set.
   auto* layout = GTK_CONSTRAINT_LAYOUT(gtk_widget_get_layout_manager(widget_->gobj()));
   gtk_constraint_layout_remove_all_constraints(layout);
+  containerOf(this)->reinstallIntrinsic();
   auto isHere = [this](GtkConstraintTarget* target) {
     if (!target) return true;
     auto* w = GTK_WIDGET(target);
@@ -245,7 +331,10 @@ void View::setAlpha(double alpha) {
   widget_->set_opacity(alpha);
 }
 
-void View::setHidden(bool hidden) { widget_->set_visible(!hidden); }
+void View::setHidden(bool hidden) {
+  widget_->set_visible(!hidden);
+  if (!hidden) invalidateIntrinsicContentSize();
+}
 bool View::isHidden() const { return !widget_->get_visible(); }
 
 bool View::isShownOnScreen() const {
@@ -303,13 +392,14 @@ std::optional<std::pair<double, double>> View::originIn(const View& other) const
 
 void View::restyle() {
   std::ostringstream css;
-  css << "* {";
+  // The subclass's declarations first, so the view's own (shadow, radius...) win.
+  css << "* { " << styleDeclarations();
   if (background_) css << " background-color: " << background_->css() << "; background-image: none;";
   if (cornerRadius_ > 0) css << " border-radius: " << cornerRadius_ << "px;";
   if (borderWidth_ > 0) css << " border: " << borderWidth_ << "px solid " << borderColor_.css() << ";";
   css << " " << shadowCss_;
   if (mirrored_) css << " transform: scaleX(-1);";
-  css << " " << styleDeclarations() << " }";
+  css << " }";
   if (!css_) {
     css_ = Gtk::CssProvider::create();
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS

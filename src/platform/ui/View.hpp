@@ -78,6 +78,10 @@ class View : public std::enable_shared_from_this<View> {
   void setRightToLeft(std::optional<bool> rtl);
   bool isRightToLeft() const;
 
+  // A leaf view's own size changed (text, font, image...): its size
+  // constraints in the superview follow.
+  void invalidateIntrinsicContentSize();
+
   // Taps. Every tap action runs, in order, when the view is clicked or tapped.
   void addTapAction(std::function<void()> action);
   // Test driver: acts as a tap on the view would (nothing when it cannot be tapped).

@@ -188,3 +188,29 @@ TEST(View, TapActionsRunInOrderAndNotWhenInteractionIsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Layout, ALabelPinnedByOneEdgeTakesItsTextsWidthAndFollowsNewText) {
+  auto screen = std::make_shared<BoxScreen>([](auto& m) {
+    m.top().equalToSuperview().offset(50);
+    m.leading().equalToSuperview().offset(20);
+    m.size(300, 25);
+  });
+  screen->view();
+  auto label = std::make_shared<ui::Label>("Back");
+  screen->box->addSubview(label);
+  label->makeConstraints([](ui::ConstraintMaker& m) {
+    m.leading().equalToSuperview().offset(28);
+    m.centerY().equalToSuperview();
+  });
+  auto window = makeShownWindow(screen);
+  ASSERT_TRUE(spinUntil([&] { return label->width() > 0; }));
+  const double shortWidth = label->width();
+  EXPECT_GT(shortWidth, 25) << "the label shrank to an ellipsis";
+  label->setText("Back to the settings");
+  ASSERT_TRUE(spinUntil([&] { return label->width() > shortWidth * 2; }, std::chrono::seconds(2)))
+      << "the label kept its old width: " << label->width();
+}
+
+}  // namespace
