@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/ui/NamedColors.hpp"
+#include "platform/ui/Color.hpp"
 
-ColorAsset::ColorAsset(std::string name) : ColorAsset(std::move(name), ui::NamedColors::named) {}
+ColorAsset::ColorAsset(std::string name) : ColorAsset(std::move(name), ui::Color::named) {}
 
 ColorAsset::ColorAsset(std::string name, Catalogue catalogue) : name(std::move(name)), catalogue_(std::move(catalogue)) {}
 

@@ -1,7 +1,11 @@
 #include "platform/ui/Color.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
+
+#include "platform/services/core/Bundle.hpp"
 
 namespace ui {
 
@@ -28,6 +32,18 @@ std::optional<Color> Color::fromHex(const std::string& hex) {
     value[i] = component;
   }
   return Color{value[0] / 255.0, value[1] / 255.0, value[2] / 255.0, value[3] / 255.0};
+}
+
+std::optional<Color> Color::named(const std::string& name) {
+  auto text = services::Bundle::main()->resourceData("assets/colors.json");
+  if (!text) return std::nullopt;
+  auto catalogue = nlohmann::json::parse(*text, nullptr, false);
+  if (!catalogue.is_object()) return std::nullopt;
+  auto entry = catalogue.find(name);
+  if (entry == catalogue.end() || !entry->is_object()) return std::nullopt;
+  auto light = entry->find("light");
+  if (light == entry->end() || !light->is_string()) return std::nullopt;
+  return Color::fromHex(light->get<std::string>());
 }
 
 }  // namespace ui

@@ -21,6 +21,11 @@ struct Color {
   static Color systemBlue() { return rgb(0, 122, 255); }
   static Color systemGreen() { return rgb(52, 199, 89); }
 
+  // A colour of the asset catalogue (assets/colors.json in the main bundle),
+  // in its light value: the application keeps the light appearance. Absent
+  // when there is no such colour or its value is not a colour.
+  static std::optional<Color> named(const std::string& name);
+
   Color withAlpha(double a) const { return {red, green, blue, a}; }
   // CSS form, e.g. "rgba(255,59,48,1)".
   std::string css() const;

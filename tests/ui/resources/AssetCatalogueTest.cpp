@@ -6,7 +6,7 @@
 
 #include "platform/services/core/Bundle.hpp"
 #include "platform/ui/Image.hpp"
-#include "platform/ui/NamedColors.hpp"
+#include "platform/ui/Color.hpp"
 #include "ui/resources/PaintableRendering.hpp"
 
 namespace {
@@ -156,7 +156,7 @@ TEST(AssetCatalogue, ContactSheetOfEveryPictureAndColour) {
     for (const auto& [name, value] : colours.items()) {
       const double x = (index % kColumns) * kCell, y = (imageRows + index / kColumns) * kCell;
       ++index;
-      auto colour = ui::NamedColors::named(name);
+      auto colour = ui::Color::named(name);
       ASSERT_TRUE(colour) << name;
       GdkRGBA rgba{static_cast<float>(colour->red), static_cast<float>(colour->green),
                    static_cast<float>(colour->blue), static_cast<float>(colour->alpha)};

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/ui/NamedColors.hpp"
+#include "platform/ui/Color.hpp"
 #include "resources/Assets.hpp"
 #include "ui/resources/BundleEdits.hpp"
 
@@ -43,7 +43,7 @@ TEST(Assets, EveryColourConstantReadsItsCatalogueEntry) {
     ColorAsset& asset = accessor.asset();
     EXPECT_EQ(asset.name, accessor.name);
     EXPECT_EQ(&asset, &accessor.asset()) << "one constant per name";
-    auto catalogued = ui::NamedColors::named(accessor.name);
+    auto catalogued = ui::Color::named(accessor.name);
     ASSERT_TRUE(catalogued) << accessor.name;
     EXPECT_EQ(asset.color(), *catalogued) << accessor.name;
   }
@@ -70,7 +70,7 @@ TEST(Assets, ThePaletteFitsTheColoursRoles) {
   EXPECT_LT(Assets::AppCellTextColor().color().red + 0.4, Assets::Background().color().red);
 }
 
-TEST(NamedColors, OnlyWellFormedLightValuesAreColours) {
+TEST(ColorNamed, OnlyWellFormedLightValuesAreColours) {
   struct Case {
     const char* catalogue;
     std::optional<ui::Color> expected;
@@ -85,10 +85,10 @@ TEST(NamedColors, OnlyWellFormedLightValuesAreColours) {
   };
   for (const auto& c : cases) {
     bundleedits::installWithColors(c.catalogue);
-    EXPECT_EQ(ui::NamedColors::named("X"), c.expected) << c.catalogue;
+    EXPECT_EQ(ui::Color::named("X"), c.expected) << c.catalogue;
   }
   bundleedits::restore();
-  EXPECT_EQ(ui::NamedColors::named("NoSuchColour"), std::nullopt);
+  EXPECT_EQ(ui::Color::named("NoSuchColour"), std::nullopt);
 }
 
 class ColorAssetDeath : public ::testing::Test {
