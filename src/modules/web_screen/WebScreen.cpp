@@ -146,7 +146,8 @@ void WebScreen::setup() {
 
 void WebScreen::checkConnection() {
   auto& observer = NetworkMonitorObserver::shared();
-  if (!observer.isConnected()) showNoConnectionAlert();
+  // The screen is still on its way in: the alert waits until it is shown.
+  if (!observer.isConnected()) alertWhenShown_ = true;
 
   auto self = std::dynamic_pointer_cast<WebScreen>(shared_from_this());
   listeningScreen() = self;
@@ -159,6 +160,12 @@ void WebScreen::checkConnection() {
       if (auto screen = weak.lock(); screen && !screen->closed_) screen->showNoConnectionAlert();
     });
   });
+}
+
+void WebScreen::viewDidAppear(bool animated) {
+  ui::ViewController::viewDidAppear(animated);
+  if (alertWhenShown_ && !closed_) showNoConnectionAlert();
+  alertWhenShown_ = false;
 }
 
 void WebScreen::showNoConnectionAlert() {

@@ -26,6 +26,7 @@ class WebScreen : public ui::ViewController, public web::NavigationDelegate {
   ~WebScreen() override;
 
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
 
   // Bar actions.
   void crossAction();
@@ -64,4 +65,5 @@ class WebScreen : public ui::ViewController, public web::NavigationDelegate {
 
   std::shared_ptr<ui::View> webHost_;
   bool closed_ = false;
+  bool alertWhenShown_ = false;
 };
