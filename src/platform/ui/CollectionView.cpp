@@ -12,9 +12,8 @@ namespace ui {
 class FlowCanvas : public Gtk::Widget {
  public:
   explicit FlowCanvas(CollectionView& owner) : Glib::ObjectBase("BrindlecoveFlowCanvas"), owner_(owner) {}
-  ~FlowCanvas() override {
-    while (auto* child = get_first_child()) child->unparent();
-  }
+  // The cells are unparented by the collection view, which goes first.
+  ~FlowCanvas() override = default;
 
   struct Placement {
     std::vector<Rect> frames;
@@ -133,13 +132,8 @@ class FlowCanvas : public Gtk::Widget {
       if (auto size = delegate->collectionViewSizeForItemAt(owner_, {0, item})) return *size;
     }
     if (!layout.estimatedItemSize) return layout.itemSize;
-    // Self-sizing: the cell's own natural size.
-    auto& w = owner_.cells_[static_cast<std::size_t>(item)]->widget();
-    int minW = 0, natW = 0, minH = 0, natH = 0, mb = 0, nb = 0;
-    w.measure(Gtk::Orientation::HORIZONTAL, -1, minW, natW, mb, nb);
-    const int width = std::max(minW, natW);
-    w.measure(Gtk::Orientation::VERTICAL, width, minH, natH, mb, nb);
-    return {static_cast<double>(width), static_cast<double>(std::max(minH, natH))};
+    const auto index = static_cast<std::size_t>(item);
+    return index < owner_.selfSizes_.size() ? owner_.selfSizes_[index] : *layout.estimatedItemSize;
   }
 
   CollectionView& owner_;
@@ -251,8 +245,41 @@ void CollectionView::reloadData() {
     }
   }
   for (auto& cell : cells_) cell->widget().set_parent(*canvas_);
+  measureSelfSizingCells();
   canvas_->frames.clear();
   canvas_->queue_resize();
+}
+
+namespace {
+
+void collectLabels(Gtk::Widget& widget, std::vector<Gtk::Label*>& labels) {
+  if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) labels.push_back(label);
+  for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) collectLabels(*child, labels);
+}
+
+}  // namespace
+
+void CollectionView::measureSelfSizingCells() {
+  selfSizes_.clear();
+  if (!layout_.estimatedItemSize) return;
+  for (auto& cell : cells_) {
+    // A self-sizing cell is as large as its content with no text cut short,
+    // so shortening labels measure at full length here.
+    std::vector<Gtk::Label*> labels;
+    collectLabels(cell->widget(), labels);
+    std::vector<Pango::EllipsizeMode> modes;
+    for (auto* label : labels) {
+      modes.push_back(label->get_ellipsize());
+      label->set_ellipsize(Pango::EllipsizeMode::NONE);
+    }
+    auto& w = cell->widget();
+    int minW = 0, natW = 0, minH = 0, natH = 0, mb = 0, nb = 0;
+    w.measure(Gtk::Orientation::HORIZONTAL, -1, minW, natW, mb, nb);
+    const int width = std::max(minW, natW);
+    w.measure(Gtk::Orientation::VERTICAL, width, minH, natH, mb, nb);
+    for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->set_ellipsize(modes[i]);
+    selfSizes_.push_back({static_cast<double>(width), static_cast<double>(std::max(minH, natH))});
+  }
 }
 
 void CollectionView::layoutIfNeeded() {

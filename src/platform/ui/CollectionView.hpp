@@ -39,8 +39,8 @@ enum class ScrollDirection { Vertical, Horizontal };
 // axis. Full lines spread their spare room between items.
 struct FlowLayout {
   Size itemSize{50, 50};
-  // When set, each cell is as large as its own content asks (the estimate is
-  // only a hint and is not used for placement).
+  // When set, each cell is as large as its own content asks, measured at
+  // each reload (the estimate stands in until then).
   std::optional<Size> estimatedItemSize;
   double minimumLineSpacing = 10;
   double minimumInteritemSpacing = 10;
@@ -118,6 +118,7 @@ class CollectionView : public View {
  private:
   friend class FlowCanvas;
   void select(const CollectionViewCell& cell);
+  void measureSelfSizingCells();
   Gtk::ScrolledWindow& scroller() const;
 
   FlowLayout layout_;
@@ -125,6 +126,7 @@ class CollectionView : public View {
   std::map<std::string, std::function<std::shared_ptr<CollectionViewCell>()>> factories_;
   std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> pool_;
   std::vector<std::shared_ptr<CollectionViewCell>> cells_;
+  std::vector<Size> selfSizes_;  // measured at each reload
   std::weak_ptr<CollectionViewDataSource> dataSource_;
   std::weak_ptr<CollectionViewDelegate> delegate_;
   bool loaded_ = false;

@@ -1,0 +1,174 @@
+#include "platform/ui/CollectionView.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/ContextMenu.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Layout.hpp"
+#include "support/display/Drivers.hpp"
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+class TextCell : public ui::CollectionViewCell {
+ public:
+  TextCell() : label(std::make_shared<ui::Label>()) {
+    contentView->addSubview(label);
+    label->makeConstraints([](ui::ConstraintMaker& make) {
+      make.leading().equalToSuperview().offset(20);
+      make.top().equalToSuperview().offset(10);
+      make.centerX().equalToSuperview();
+      make.centerY().equalToSuperview();
+    });
+    ++made;
+  }
+  void prepareForReuse() override { ++reused; }
+  std::shared_ptr<ui::Label> label;
+  static inline int made = 0;
+  int reused = 0;
+};
+
+class Source : public ui::CollectionViewDataSource, public ui::CollectionViewDelegate {
+ public:
+  int collectionViewNumberOfItemsInSection(ui::CollectionView&, int) override { return static_cast<int>(items.size()); }
+  std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAt(ui::CollectionView& view, ui::IndexPath path) override {
+    auto cell = std::static_pointer_cast<TextCell>(view.dequeueReusableCell("Text", path));
+    cell->label->setText(items[static_cast<std::size_t>(path.item)]);
+    return cell;
+  }
+  void collectionViewDidSelectItemAt(ui::CollectionView&, ui::IndexPath path) override { selected.push_back(path.item); }
+  std::vector<std::string> items;
+  std::vector<int> selected;
+};
+
+struct Grid {
+  std::shared_ptr<ui::ViewController> screen = std::make_shared<ui::ViewController>();
+  std::shared_ptr<Source> source = std::make_shared<Source>();
+  std::shared_ptr<ui::CollectionView> grid;
+  std::unique_ptr<ui::Window> window;
+
+  Grid(ui::FlowLayout layout, std::vector<std::string> items, double height = 600) {
+    source->items = std::move(items);
+    grid = std::make_shared<ui::CollectionView>(layout);
+    grid->registerClass<TextCell>("Text");
+    grid->setDataSource(source);
+    grid->setDelegate(source);
+    screen->view()->addSubview(grid);
+    grid->makeConstraints([height](ui::ConstraintMaker& make) {
+      make.top().equalToSuperview().offset(40);
+      make.left().equalToSuperview().offset(15);
+      make.centerX().equalToSuperview();
+      make.height().equalTo(height);
+    });
+    window = makeShownWindow(screen);
+    spinUntil([&] { return grid->frameForItem({0, 0}).has_value() || source->items.empty(); }, 2s);
+  }
+};
+
+std::vector<std::string> numbered(int n) {
+  std::vector<std::string> items;
+  for (int i = 0; i < n; ++i) items.push_back("Item " + std::to_string(i));
+  return items;
+}
+
+TEST(CollectionViewFlow, FixedItemsFillRowsAndSpreadTheSpareRoom) {
+  ui::FlowLayout layout;
+  layout.itemSize = {78, 110};
+  Grid g(layout, numbered(24));
+  EXPECT_EQ(g.grid->numberOfItems(), 24);
+  // 360 wide: four items of 78 per row, the 48 to spare spread over three gaps.
+  struct Expect {
+    int item;
+    double x, y;
+  } cases[] = {{0, 0, 0}, {1, 94, 0}, {3, 282, 0}, {4, 0, 120}, {23, 282, 600}};
+  for (const auto& c : cases) {
+    auto frame = g.grid->frameForItem({0, c.item});
+    ASSERT_TRUE(frame) << c.item;
+    EXPECT_DOUBLE_EQ(frame->x, c.x) << c.item;
+    EXPECT_DOUBLE_EQ(frame->y, c.y) << c.item;
+    EXPECT_DOUBLE_EQ(frame->width, 78) << c.item;
+  }
+  auto shown = g.grid->visibleCells();
+  EXPECT_LT(shown.size(), 24u) << "the last rows lie below the visible part";
+  EXPECT_EQ(shown.front(), g.grid->cellForItem({0, 0}));
+}
+
+TEST(CollectionViewFlow, SelfSizedCellsInAHorizontalRow) {
+  ui::FlowLayout layout;
+  layout.scrollDirection = ui::ScrollDirection::Horizontal;
+  layout.estimatedItemSize = ui::Size{50, 40};
+  layout.minimumLineSpacing = 8;
+  Grid g(layout, {"All", "A much longer tab title"}, 50);
+  auto a = g.grid->frameForItem({0, 0}), b = g.grid->frameForItem({0, 1});
+  ASSERT_TRUE(a && b);
+  EXPECT_GT(b->width, a->width + 50) << "each chip is as wide as its title plus 40";
+  EXPECT_DOUBLE_EQ(b->x, a->x + a->width + 8);
+  EXPECT_DOUBLE_EQ(a->y, b->y);
+}
+
+TEST(CollectionViewFlow, ReloadReusesCellsAndTapsReachTheDelegate) {
+  ui::FlowLayout layout;
+  layout.itemSize = {100, 40};
+  Grid g(layout, numbered(3));
+  auto first = g.grid->cellForItem({0, 0});
+  const int madeBefore = TextCell::made;
+  g.source->items = {"x", "y"};
+  g.grid->reloadData();
+  EXPECT_EQ(TextCell::made, madeBefore) << "cells come from the reuse pool";
+  EXPECT_EQ(g.grid->numberOfItems(), 2);
+  auto cell = std::static_pointer_cast<TextCell>(g.grid->cellForItem({0, 1}));
+  EXPECT_EQ(cell->label->text(), "y");
+  EXPECT_GE(cell->reused, 1);
+
+  EXPECT_TRUE(g.grid->tapItem(1));
+  EXPECT_FALSE(g.grid->tapItem(5));
+  EXPECT_EQ(g.source->selected, std::vector<int>{1});
+}
+
+TEST(CollectionViewFlow, DataSourceIsHeldWeakly) {
+  ui::FlowLayout layout;
+  Grid g(layout, numbered(2));
+  g.source.reset();
+  EXPECT_EQ(g.grid->dataSource(), nullptr);
+  g.grid->reloadData();
+  EXPECT_EQ(g.grid->numberOfItems(), 0);
+}
+
+TEST(ContextMenuOnAView, OpensChoosesAndStaysShutWithoutInput) {
+  auto screen = std::make_shared<ui::ViewController>();
+  auto target = std::make_shared<ui::Label>("Hold me");
+  screen->view()->addSubview(target);
+  target->makeConstraints([](ui::ConstraintMaker& make) { make.top().equalToSuperview().offset(100); make.leading().equalToSuperview().offset(50); });
+  std::vector<std::string> chosen;
+  int built = 0;
+  ui::ContextMenu menu(*target, [&]() -> std::optional<ui::Menu> {
+    ++built;
+    return ui::Menu{"Title " + std::to_string(built), true,
+                    {{"Keep", nullptr, false, [&] { chosen.push_back("Keep"); }},
+                     {"Remove", nullptr, true, [&] { chosen.push_back("Remove"); }}}};
+  });
+  auto window = makeShownWindow(screen);
+  EXPECT_EQ(ui::ContextMenu::attachedTo(*target), &menu);
+  ASSERT_TRUE(menu.open());
+  settle(200ms);
+  EXPECT_TRUE(menu.isOpen());
+  EXPECT_EQ(menu.shownMenu()->title, "Title 1");
+  EXPECT_TRUE(menu.shownMenu()->children[1].destructive);
+  snapshot(*window, "context_menu_open");
+  EXPECT_FALSE(menu.choose("Missing"));
+  EXPECT_TRUE(menu.choose("Remove"));
+  EXPECT_EQ(chosen, std::vector<std::string>{"Remove"});
+  settle(200ms);
+  EXPECT_FALSE(menu.isOpen());
+  EXPECT_FALSE(menu.choose("Keep")) << "nothing to choose once closed";
+
+  ASSERT_TRUE(menu.open());
+  EXPECT_EQ(menu.shownMenu()->title, "Title 2") << "built anew at each opening";
+  menu.close();
+  target->setUserInteractionEnabled(false);
+  EXPECT_FALSE(menu.open());
+}
+
+}  // namespace
