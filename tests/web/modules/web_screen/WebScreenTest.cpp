@@ -1,4 +1,5 @@
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Image.hpp"
 #include "web/modules/web_screen/ScreenFixture.hpp"
 
 namespace {
@@ -17,6 +18,15 @@ TEST_F(WebScreenTest, BarShowsTheServiceNameAndThePageLoadsUnderIt) {
   auto screen = presentAndLoad(model);
   EXPECT_EQ(screen->titleLabel->text(), "Service");
   EXPECT_EQ(testsupport::findLabel(screen->view(), "My second account"), nullptr);
+  const std::pair<std::shared_ptr<ui::Button>, std::string> images[] = {
+      {screen->crossButton, "cross"},
+      {screen->backwardButton, "chevron.backward"},
+      {screen->forwardButton, "chevron.forward"},
+      {screen->reloadButton, "arrow.counterclockwise"}};
+  for (const auto& [button, name] : images) {
+    ASSERT_TRUE(button->image()) << name;
+    EXPECT_EQ(button->image()->name(), name);
+  }
   testsupport::settle();
   EXPECT_EQ(screen->topView->height(), 50);
   EXPECT_EQ(screen->webViewHost()->originIn(*screen->view())->second, 50);
