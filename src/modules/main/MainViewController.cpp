@@ -1,3 +1,323 @@
 #include "modules/main/MainViewController.hpp"
 
-MainViewController::MainViewController() = default;
+#include <chrono>
+
+#include "modules/main/AddAppViewController.hpp"
+#include "modules/main/views/AddAppCollectionViewCell.hpp"
+#include "modules/main/views/TopCollectionViewCell.hpp"
+#include "modules/pin/PinViewController.hpp"
+#include "modules/rename/ReNameViewController.hpp"
+#include "modules/web_screen/WebScreen.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/services/ReviewRequest.hpp"
+#include "platform/ui/AlertAction.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Layout.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
+#include "resources/Assets.hpp"
+#include "resources/core/LocalizedStrings.hpp"
+
+#if __has_include("modules/settings/SettingsViewController.hpp")
+#include "modules/settings/SettingsViewController.hpp"
+#define BRINDLECOVE_HAS_SETTINGS 1
+#endif
+
+namespace {
+
+const char* const kCellIdentifier = "AddAppCollectionViewCell";
+const char* const kHasPassword = "hasPassword";
+const char* const kIsRateUs = "isRateUs";
+constexpr int kTabRowTag = 1;
+constexpr std::chrono::milliseconds kRateUsDelay{500};
+
+bool isTallScreen() { return ui::Screen::mainBounds().height > 800; }
+
+}  // namespace
+
+MainViewController::MainViewController(CoreDataManager& coreData, UserDefaultsManager& defaults,
+                                       ConfigManager& config)
+    : imageView(std::make_shared<ui::ImageView>()),
+      titleLabel(std::make_shared<ui::Label>()),
+      descriptionLabel(std::make_shared<ui::Label>()),
+      settingsButton(std::make_shared<ui::Button>()),
+      lineView(std::make_shared<ui::View>()),
+      addButton(std::make_shared<BlueButton>()),
+      coreDataManager(coreData),
+      userDefaults(defaults),
+      configManager(config) {
+  addButton->setTitle(LocalizedStrings::main_screen_add_button());
+}
+
+void MainViewController::viewDidLoad() {
+  setupUI();
+  showPasswordIfNeeded();
+}
+
+void MainViewController::viewWillAppear(bool animated) {
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
+  updateData();
+}
+
+void MainViewController::showPasswordIfNeeded() {
+  const bool hasPassword = userDefaults.userDefaults.boolForKey(kHasPassword);
+  if (!MainRules::pinSheetAtLoad(enterPasssword, hasPassword, needCreatePassword)) return;
+  presentPinScreen();
+  enterPasssword = !enterPasssword;
+}
+
+void MainViewController::presentPinScreen() {
+  auto pin = std::make_shared<PinViewController>(userDefaults);
+  pin->state = userDefaults.userDefaults.boolForKey(kHasPassword) ? PinViewController::State::hasPassword
+                                                                   : PinViewController::State::enterNewPasswor;
+  pin->modalPresentationStyle = ui::PresentationStyle::OverCurrentContext;
+  present(pin, true);
+}
+
+void MainViewController::setupUI() {
+  hidesBackButton = true;
+  auto root = view();
+  root->setBackgroundColor(Assets::Background().color());
+  const bool tall = isTallScreen();
+  auto self = std::static_pointer_cast<MainViewController>(shared_from_this());
+  std::weak_ptr<MainViewController> weakSelf = self;
+
+  root->addSubview(settingsButton);
+  settingsButton->setImage(ui::Image::named("gear"));
+  settingsButton->addAction([weakSelf] {
+    if (auto screen = weakSelf.lock()) screen->pressSettingsButton();
+  });
+  settingsButton->makeConstraints([tall](ui::ConstraintMaker& make) {
+    make.top().equalToSuperview().offset(tall ? 0 : 10);
+    make.trailing().equalToSuperview().offset(-20);
+    make.width().equalTo(30);
+    make.height().equalTo(30);
+  });
+
+  root->addSubview(titleLabel);
+  titleLabel->setText(LocalizedStrings::main_screen_title());
+  titleLabel->setFont(ui::Font::system(34, ui::FontWeight::Bold));
+  titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
+    make.top().equalTo(ui::bottomOf(settingsButton)).offset(15);
+    make.leading().equalToSuperview().offset(25);
+  });
+
+  root->addSubview(imageView);
+  imageView->setImage(ui::Image::named("mainImage"));
+  imageView->makeConstraints([this](ui::ConstraintMaker& make) {
+    make.top().equalTo(ui::bottomOf(titleLabel)).offset(15);
+    make.left().equalToSuperview().offset(25);
+    make.centerX().equalToSuperview();
+    make.height().equalTo(330);
+  });
+
+  ui::FlowLayout tabLayout;
+  tabLayout.scrollDirection = ui::ScrollDirection::Horizontal;
+  tabLayout.estimatedItemSize = ui::Size{};
+  tabLayout.sectionInset = ui::EdgeInsets{};
+  topCollectionView = std::make_shared<ui::CollectionView>(tabLayout);
+  topCollectionView->setBackgroundColor(ui::Color::clear());
+  topCollectionView->setScrollEnabled(true);
+  topCollectionView->setShowsScrollIndicator(false);
+  topCollectionView->tag = kTabRowTag;
+  topCollectionView->registerClass<TopCollectionViewCell>(kCellIdentifier);
+  topCollectionView->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
+  topCollectionView->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(self));
+  root->addSubview(topCollectionView);
+  topCollectionView->makeConstraints([this](ui::ConstraintMaker& make) {
+    make.top().equalTo(ui::bottomOf(titleLabel)).offset(15);
+    make.left().equalToSuperview().offset(25);
+    make.right().equalToSuperview();
+    make.height().equalTo(50);
+  });
+
+  root->addSubview(lineView);
+  lineView->setBackgroundColor(ui::Color::rgb(170, 170, 170));
+  lineView->makeConstraints([this](ui::ConstraintMaker& make) {
+    make.top().equalTo(ui::bottomOf(topCollectionView)).offset(15);
+    make.left().equalToSuperview();
+    make.right().equalToSuperview();
+    make.height().equalTo(1);
+  });
+
+  root->addSubview(addButton);
+  addButton->setContentInsets(0, 40, 0, 40);
+  addButton->addAction([weakSelf] {
+    if (auto screen = weakSelf.lock()) screen->pressAddButton();
+  });
+  addButton->makeConstraints([](ui::ConstraintMaker& make) {
+    make.bottom().equalToSuperview().offset(-60);
+    make.height().equalTo(55);
+    make.centerX().equalToSuperview();
+  });
+
+  root->addSubview(descriptionLabel);
+  descriptionLabel->setText(LocalizedStrings::main_screen_description_text());
+  descriptionLabel->setFont(ui::Font::system(24));
+  descriptionLabel->setTextAlignment(ui::TextAlignment::Center);
+  descriptionLabel->setNumberOfLines(2);
+  descriptionLabel->setAdjustsFontSizeToFitWidth(true);
+  descriptionLabel->makeConstraints([this, tall](ui::ConstraintMaker& make) {
+    make.bottom().equalTo(ui::topOf(addButton)).offset(tall ? -60 : -20);
+    make.left().equalToSuperview().offset(90);
+    make.centerX().equalToSuperview();
+  });
+
+  // Items are a fifth of the width the screen has now; they keep that size.
+  double width = root->width();
+  if (width <= 0) width = ui::Screen::mainBounds().width;
+  ui::FlowLayout gridLayout;
+  gridLayout.itemSize = {width / 5, 110};
+  collectionView = std::make_shared<ui::CollectionView>(gridLayout);
+  collectionView->setBackgroundColor(ui::Color::clear());
+  collectionView->setShowsScrollIndicator(false);
+  collectionView->registerClass<AddAppCollectionViewCell>(kCellIdentifier);
+  collectionView->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
+  collectionView->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(self));
+  root->addSubview(collectionView);
+  collectionView->makeConstraints([this](ui::ConstraintMaker& make) {
+    make.top().equalTo(ui::bottomOf(lineView)).offset(20);
+    make.left().equalToSuperview().offset(20);
+    make.bottom().equalTo(ui::topOf(addButton)).offset(-10);
+    make.centerX().equalToSuperview();
+  });
+}
+
+void MainViewController::updateData() {
+  MainRules::rebuild(lists_, coreDataManager.fetchApps(), LocalizedStrings::main_screen_all_button());
+  updateUI();
+}
+
+void MainViewController::updateUI() {
+  const bool empty = lists_.appDatasourse.empty();
+  if (topCollectionView) topCollectionView->setHidden(empty);
+  lineView->setHidden(empty);
+  imageView->setHidden(!empty);
+  descriptionLabel->setHidden(!empty);
+  if (topCollectionView) topCollectionView->reloadData();
+  if (collectionView) collectionView->reloadData();
+}
+
+void MainViewController::reloadAfterDelete() {
+  switch (MainRules::afterDelete(lists_, coreDataManager.fetchApps(), LocalizedStrings::main_screen_all_button())) {
+    case MainRules::AfterDelete::nothing: break;
+    case MainRules::AfterDelete::rebuild: updateData(); break;
+    case MainRules::AfterDelete::updateUI: updateUI(); break;
+  }
+}
+
+void MainViewController::scheduleRateUs() {
+  // The block keeps the screen alive until it has run.
+  auto self = std::static_pointer_cast<MainViewController>(shared_from_this());
+  dispatch::MainQueue::after(kRateUsDelay, [self] {
+    const bool isRateUs = self->userDefaults.userDefaults.boolForKey(kIsRateUs);
+    if (MainRules::shouldAskForRating(isRateUs, self->lists_.appDatasourse.size())) self->showRateUsAlert();
+  });
+}
+
+void MainViewController::showRateUsAlert() {
+  auto alert = ui::AlertController::create(LocalizedStrings::rete_us_alert_title(), std::string(),
+                                           ui::AlertController::Style::Alert);
+  alert->addAction(ui::AlertAction::create(LocalizedStrings::rete_us_alert_no(), ui::AlertAction::Style::Default));
+  std::weak_ptr<MainViewController> weakSelf = std::static_pointer_cast<MainViewController>(shared_from_this());
+  auto yes = ui::AlertAction::create(LocalizedStrings::rete_us_alert_yes(), ui::AlertAction::Style::Default,
+                                     [weakSelf](ui::AlertAction&) {
+                                       services::ReviewRequest::requestReview();
+                                       if (auto screen = weakSelf.lock())
+                                         screen->userDefaults.userDefaults.setBool(kIsRateUs, true);
+                                     });
+  alert->addAction(yes);
+  alert->setPreferredAction(yes);
+  present(alert, true);
+}
+
+void MainViewController::pressAddButton() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  auto catalogue = std::make_shared<AddAppViewController>(coreDataManager);
+  catalogue->setDelegate(std::static_pointer_cast<MainViewController>(shared_from_this()));
+  navigation->pushViewController(catalogue, true);
+}
+
+// The one place where the settings screen is wired in; until it exists the
+// gear does nothing.
+void MainViewController::pressSettingsButton() {
+#ifdef BRINDLECOVE_HAS_SETTINGS
+  if (auto navigation = navigationController())
+    navigation->pushViewController(std::make_shared<SettingsViewController>(), true);
+#endif
+}
+
+int MainViewController::collectionViewNumberOfItemsInSection(ui::CollectionView& view, int) {
+  if (view.tag == kTabRowTag) return static_cast<int>(lists_.titleDataSourse.size());
+  return static_cast<int>(lists_.filterAppDatasourse.size());
+}
+
+std::shared_ptr<ui::CollectionViewCell> MainViewController::collectionViewCellForItemAt(ui::CollectionView& view,
+                                                                                       ui::IndexPath indexPath) {
+  auto cell = view.dequeueReusableCell(kCellIdentifier, indexPath);
+  const auto item = static_cast<std::size_t>(indexPath.item);
+  if (view.tag == kTabRowTag) {
+    auto tabCell = std::dynamic_pointer_cast<TopCollectionViewCell>(cell);
+    if (!tabCell || indexPath.item < 0 || item >= lists_.titleDataSourse.size())
+      return std::make_shared<ui::CollectionViewCell>();
+    const auto& tab = lists_.titleDataSourse[item];
+    tabCell->configure(tab.text, tab.isSelected);
+    return tabCell;
+  }
+  auto appCell = std::dynamic_pointer_cast<AddAppCollectionViewCell>(cell);
+  auto entry = indexPath.item < 0 ? std::nullopt : MainRules::entryAt(lists_, item);
+  if (!appCell || !entry) return std::make_shared<ui::CollectionViewCell>();
+  appCell->delegate = std::static_pointer_cast<MainViewController>(shared_from_this());
+  appCell->configure(*entry, true);
+  return appCell;
+}
+
+void MainViewController::collectionViewDidSelectItemAt(ui::CollectionView& view, ui::IndexPath indexPath) {
+  if (indexPath.item < 0) return;
+  if (view.tag == kTabRowTag) selectTab(static_cast<std::size_t>(indexPath.item));
+  else openEntry(static_cast<std::size_t>(indexPath.item));
+}
+
+void MainViewController::selectTab(std::size_t index) {
+  if (!MainRules::selectTab(lists_, index, LocalizedStrings::main_screen_all_button())) return;
+  if (collectionView) collectionView->reloadData();
+  if (topCollectionView) topCollectionView->reloadData();
+}
+
+void MainViewController::openEntry(std::size_t item) {
+  auto entry = MainRules::entryAt(lists_, item);
+  if (!entry) return;
+  auto screen = std::make_shared<WebScreen>();
+  screen->modalPresentationStyle = ui::PresentationStyle::OverFullScreen;
+  screen->model = *entry;
+  present(screen, true);
+}
+
+void MainViewController::didSelectApp(const AppModel& app) {
+  auto sheet = std::make_shared<ReNameViewController>(coreDataManager);
+  sheet->model = app;
+  sheet->delegate = std::static_pointer_cast<MainViewController>(shared_from_this());
+  sheet->modalPresentationStyle = ui::PresentationStyle::OverCurrentContext;
+  present(sheet, true);
+}
+
+void MainViewController::renameApp(const AppModel& model) {
+  auto sheet = std::make_shared<ReNameViewController>(coreDataManager);
+  sheet->modalPresentationStyle = ui::PresentationStyle::OverCurrentContext;
+  sheet->state = ReNameViewController::State::saveChangeApp;
+  sheet->delegate = std::static_pointer_cast<MainViewController>(shared_from_this());
+  sheet->model = model;
+  present(sheet, true);
+}
+
+void MainViewController::deleteApp(const AppModel& model) {
+  coreDataManager.deleteApp(model);
+  reloadAfterDelete();
+}
+
+void MainViewController::didSaveApp() {
+  updateData();
+  if (configManager.showAlert()) scheduleRateUs();
+}
