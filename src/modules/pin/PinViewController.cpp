@@ -5,6 +5,7 @@
 
 #include "platform/data/SecretVerifier.hpp"
 #include "platform/ui/Layout.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
 #include "resources/Assets.hpp"
 #include "resources/core/LocalizedStrings.hpp"
@@ -56,7 +57,10 @@ void PinViewController::viewDidLoad() {
 
 void PinViewController::viewWillAppear(bool) {
   // The blur shows whatever screen this sheet rises over.
-  if (auto presenter = presentingViewController()) blurView->setBlurredView(presenter->view());
+  if (auto presenter = presentingViewController()) {
+    auto navigation = presenter->navigationController();
+    blurView->setBlurredView(navigation ? navigation->view() : presenter->view());
+  }
   // An unlock sheet is left only with the right PIN: no Escape, no click outside.
   if (state == State::hasPassword) isModalInPresentation = true;
 }

@@ -2,6 +2,7 @@
 
 #include "modules/rename/ReNameRules.hpp"
 #include "platform/ui/Layout.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
 #include "resources/Assets.hpp"
 #include "resources/core/LocalizedStrings.hpp"
@@ -24,7 +25,10 @@ void ReNameViewController::viewDidLoad() { setup(); }
 
 void ReNameViewController::viewWillAppear(bool) {
   // The blur shows the screen this sheet rises over.
-  if (auto presenter = presentingViewController()) blurView->setBlurredView(presenter->view());
+  if (auto presenter = presentingViewController()) {
+    auto navigation = presenter->navigationController();
+    blurView->setBlurredView(navigation ? navigation->view() : presenter->view());
+  }
 }
 
 void ReNameViewController::setup() {
