@@ -51,13 +51,17 @@ void WelcomePageViewController::setup() {
 
   titleLabel->setText(page_.title);
   titleLabel->setFont(ui::Font::system(32, ui::FontWeight::Bold));
+  // Two lines at most. Shrinking to fit is not offered by our labels and
+  // their ellipsis would make the title ask for its one-line width, pushing
+  // the page wider than the window; a longer title wraps instead.
   titleLabel->setNumberOfLines(2);
-  titleLabel->setAdjustsFontSizeToFitWidth(true);
   root->addSubview(titleLabel);
   titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
     make.leading().equalTo(ui::leadingOf(continueButton));
     make.bottom().greaterThanOrEqualTo(ui::topOf(continueButton)).offset(-100);
     make.centerX().equalToSuperview();
+    // Of the placements the inequalities allow: as close to them as they let.
+    make.bottom().equalTo(ui::topOf(continueButton)).offset(-100).priority(ui::kPriorityLow);
   });
 
   descrioptionLabel->setText(page_.description);
@@ -70,6 +74,7 @@ void WelcomePageViewController::setup() {
     make.centerX().equalToSuperview();
     make.top().lessThanOrEqualTo(ui::bottomOf(titleLabel)).offset(25);
     make.bottom().lessThanOrEqualTo(ui::topOf(continueButton)).offset(-25);
+    make.top().equalTo(ui::bottomOf(titleLabel)).offset(25).priority(ui::kPriorityLow);
   });
 }
 

@@ -46,7 +46,14 @@ void WelcomeTourViewController::viewDidLoad() {
   hidesBackButton = true;
 
   view()->addSubview(containerView);
-  containerView->makeConstraints([](ui::ConstraintMaker& make) { make.edgesEqualToSuperview(); });
+  // Left and right rather than leading and trailing: the strip has its own
+  // left-to-right direction, and it fills the view either way.
+  containerView->makeConstraints([](ui::ConstraintMaker& make) {
+    make.top().equalToSuperview();
+    make.bottom().equalToSuperview();
+    make.left().equalToSuperview();
+    make.right().equalToSuperview();
+  });
   containerView->reloadPages(numberOfItems(), [this](int index) { return cellForItem(index); });
   containerView->setMirroredHorizontally(WelcomeTourRules::mirrorsStrip(ui::Application::isRightToLeft()));
 
