@@ -1,0 +1,250 @@
+#include "modules/settings/SettingsViewController.hpp"
+
+#include "custom_elements/BackView.hpp"
+#include "managers/ConfigManager.hpp"
+#include "modules/guide/GuideViewController.hpp"
+#include "modules/pin/PinViewController.hpp"
+#include "modules/settings/SettingsRules.hpp"
+#include "modules/settings/WebViewController.hpp"
+#include "modules/settings/views/SettingsCollectionViewCell.hpp"
+#include "platform/services/ReviewRequest.hpp"
+#include "platform/services/ShareSheet.hpp"
+#include "platform/services/core/Analytics.hpp"
+#include "platform/services/core/Bundle.hpp"
+#include "platform/services/core/MailComposer.hpp"
+#include "platform/services/core/SystemInfo.hpp"
+#include "platform/services/core/URLOpener.hpp"
+#include "platform/ui/AlertAction.hpp"
+#include "platform/ui/AlertController.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Layout.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Screen.hpp"
+#include "resources/Assets.hpp"
+#include "resources/core/LocalizedStrings.hpp"
+
+namespace {
+
+const char* const kCellIdentifier = "SettingsCollectionViewCell";
+
+std::shared_ptr<BackView> makeBackView() {
+  auto back = std::make_shared<BackView>();
+  back->backLabel->setText(LocalizedStrings::settings_screen_back_button());
+  back->setup();
+  return back;
+}
+
+}  // namespace
+
+SettingsViewController::SettingsViewController() : SettingsViewController(ConfigManager::shared()) {}
+
+SettingsViewController::SettingsViewController(ConfigManager& configManager)
+    : titleLabel(std::make_shared<ui::Label>()),
+      backView(makeBackView()),
+      configManager(configManager),
+      dataSourse(SettingsRules::rows()) {}
+
+std::shared_ptr<SettingsViewController> SettingsViewController::self() {
+  return std::static_pointer_cast<SettingsViewController>(shared_from_this());
+}
+
+void SettingsViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  setup();
+}
+
+void SettingsViewController::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
+  // The PIN switch follows the stored flag each time the screen comes back.
+  if (collectionView) collectionView->reloadData();
+}
+
+void SettingsViewController::setup() {
+  auto root = view();
+  root->setBackgroundColor(Assets::Background().color());
+  isShowAlert = configManager.showAlert();
+
+  root->addSubview(backView);
+  std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+  backView->addTapAction([weakSelf] {
+    auto screen = weakSelf.lock();
+    if (!screen) return;
+    if (auto navigation = screen->navigationController()) navigation->popViewController(true);
+  });
+  const double screenHeight = ui::Screen::mainBounds().height;
+  backView->makeConstraints([screenHeight](ui::ConstraintMaker& make) {
+    make.top().equalToSuperview().offset(screenHeight > 800 ? 0 : 10);
+    make.leading().equalToSuperview().offset(25);
+    make.height().equalTo(25);
+    make.width().equalTo(200);
+  });
+
+  root->addSubview(titleLabel);
+  titleLabel->setText(LocalizedStrings::settings_screen_title());
+  titleLabel->setFont(ui::Font::system(34, ui::FontWeight::Bold));
+  titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
+    make.top().equalTo(ui::bottomOf(backView)).offset(12);
+    make.leading().equalToSuperview().offset(30);
+  });
+
+  collectionView = std::make_shared<ui::CollectionView>();
+  collectionView->setBackgroundColor(ui::Color::clear());
+  collectionView->registerClass<SettingsCollectionViewCell>(kCellIdentifier);
+  collectionView->setShowsScrollIndicator(false);
+  auto weakScreen = std::weak_ptr<SettingsViewController>(self());
+  listLayout_ = ui::ListLayout::install(
+      *collectionView,
+      [weakScreen]() -> std::optional<ui::ListSection> {
+        auto screen = weakScreen.lock();
+        if (!screen) return std::nullopt;
+        return screen->rowsSectionLayout();
+      },
+      weakScreen);
+  collectionView->setDataSource(weakScreen);
+  root->addSubview(collectionView);
+  collectionView->makeConstraints([this](ui::ConstraintMaker& make) {
+    make.top().equalTo(ui::bottomOf(titleLabel)).offset(15);
+    make.left().equalToSuperview().offset(15);
+    make.bottom().equalToSuperview().offset(-10);
+    make.centerX().equalToSuperview();
+  });
+}
+
+ui::ListSection SettingsViewController::rowsSectionLayout() {
+  ui::ListSection section;
+  section.estimatedRowHeight = 50;
+  section.interGroupSpacing = 10;
+  section.contentInsets = {10, 0, 0, 0};
+  return section;
+}
+
+int SettingsViewController::collectionViewNumberOfItemsInSection(ui::CollectionView&, int) {
+  return static_cast<int>(SettingsRules::actions().size());
+}
+
+std::shared_ptr<ui::CollectionViewCell> SettingsViewController::collectionViewCellForItemAt(
+    ui::CollectionView& view, ui::IndexPath indexPath) {
+  auto dequeued = view.dequeueReusableCell(kCellIdentifier, indexPath);
+  auto cell = std::dynamic_pointer_cast<SettingsCollectionViewCell>(dequeued);
+  const auto item = static_cast<std::size_t>(indexPath.item);
+  if (!cell || item >= dataSourse.size()) return std::make_shared<ui::CollectionViewCell>();
+  cell->delegate = self();
+  cell->configure(dataSourse[item]);
+  return cell;
+}
+
+void SettingsViewController::collectionViewDidSelectItemAt(ui::CollectionView&, ui::IndexPath indexPath) {
+  const auto& actions = SettingsRules::actions();
+  if (indexPath.item < 0 || indexPath.item >= static_cast<int>(actions.size())) return;
+  switch (actions[static_cast<std::size_t>(indexPath.item)]) {
+    case SettingsAction::none:
+      break;
+    case SettingsAction::showGuide:
+      showGuide();
+      break;
+    case SettingsAction::shareApp:
+      shareApp();
+      break;
+    case SettingsAction::sendSupportMail:
+      sendSupportMail();
+      break;
+    case SettingsAction::rateUs:
+      if (isShowAlert) showRateUsAlert();
+      else openStorePage();
+      break;
+    case SettingsAction::openTerms:
+      openTerms();
+      break;
+    case SettingsAction::openPrivacy:
+      openPrivacy();
+      break;
+  }
+}
+
+void SettingsViewController::showGuide() {
+  auto guide = std::make_shared<GuideViewController>();
+  guide->hasContinueButton = false;
+  if (auto navigation = navigationController()) navigation->pushViewController(guide, true);
+}
+
+void SettingsViewController::switchChanged(bool isOn) {
+  auto pin = std::make_shared<PinViewController>();
+  pin->modalPresentationStyle = ui::PresentationStyle::OverCurrentContext;
+  pin->state = isOn ? PinViewController::State::enterNewPasswor : PinViewController::State::confirmToReset;
+  auto screen = self();
+  pin->updateUI = [screen] {
+    if (screen->collectionView) screen->collectionView->reloadData();
+  };
+  present(pin, true);
+}
+
+void SettingsViewController::shareApp() {
+  auto address = SettingsRules::storePageAddress(*services::Bundle::main());
+  if (!address || address->empty()) return;
+  present(std::make_shared<services::ShareSheet>(*address), true);
+}
+
+void SettingsViewController::sendSupportMail() {
+  auto bundle = services::Bundle::main();
+  const std::string version = SettingsRules::appVersion(*bundle);
+  const std::string osVersion = services::SystemInfo::systemVersion();
+  if (!services::MailComposer::canSendMail()) return;
+  auto composer = services::MailComposer::create();
+  composer->setMailComposeDelegate(self());
+  std::vector<std::string> recipients;
+  if (auto support = SettingsRules::supportAddress(*bundle)) recipients.push_back(*support);
+  composer->setToRecipients(std::move(recipients));
+  composer->setSubject(SettingsRules::supportMailSubject);
+  composer->setMessageBody(SettingsRules::supportMailBody(version, osVersion), false);
+  composer->compose();
+}
+
+void SettingsViewController::mailComposeControllerDidFinish(services::MailComposer&, services::MailComposeResult,
+                                                            const std::optional<std::string>&) {
+  // The mail program has the message now (or could not take it); whichever,
+  // there is nothing left of it here to close.
+}
+
+void SettingsViewController::showRateUsAlert() {
+  auto alert = ui::AlertController::create(LocalizedStrings::rete_us_alert_title(), std::string(),
+                                           ui::AlertController::Style::Alert);
+  auto screen = self();
+  auto yes = ui::AlertAction::create(LocalizedStrings::rete_us_alert_yes(), ui::AlertAction::Style::Default,
+                                     [screen](ui::AlertAction&) {
+                                       services::Analytics::logEvent("rate_us_settings_yes");
+                                       screen->openStorePage();
+                                       services::ReviewRequest::requestReview();
+                                     });
+  auto no = ui::AlertAction::create(LocalizedStrings::rete_us_alert_no(), ui::AlertAction::Style::Default,
+                                    [screen](ui::AlertAction&) {
+                                      services::Analytics::logEvent("rate_us_settings_no");
+                                      screen->sendSupportMail();
+                                    });
+  alert->addAction(no);
+  alert->addAction(yes);
+  alert->setPreferredAction(yes);
+  present(alert, true);
+}
+
+void SettingsViewController::openStorePage() {
+  auto address = SettingsRules::storePageAddress(*services::Bundle::main());
+  if (!address) return;
+  services::URLOpener::shared().open(*address);
+}
+
+void SettingsViewController::openTerms() {
+  showWebPage(SettingsRules::termsPageAddress(*services::Bundle::main()).value_or(""));
+}
+
+void SettingsViewController::openPrivacy() {
+  showWebPage(SettingsRules::privacyPageAddress(*services::Bundle::main()).value_or(""));
+}
+
+void SettingsViewController::showWebPage(const std::string& address) {
+  auto url = services::URLOpener::url(address);
+  if (!url) return;
+  auto page = std::make_shared<WebViewController>();
+  page->url = *url;
+  present(page, true);
+}
