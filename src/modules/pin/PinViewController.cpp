@@ -111,6 +111,10 @@ void PinViewController::setup() {
     make.width().equalTo(30);
     make.height().equalTo(30);
   });
+  // The title runs up to the close button, so it is never cut short.
+  statusLabel->makeConstraints([this](ui::ConstraintMaker& make) {
+    make.trailing().equalTo(ui::leadingOf(closeButton)).offset(-10);
+  });
 
   contentView->addSubview(lineView);
   lineView->setBackgroundColor(ui::Color::rgb(170, 170, 170));
@@ -149,6 +153,8 @@ void PinViewController::setupInputs() {
       make.centerY().equalToSuperview();
       make.width().greaterThanOrEqualTo(65);
       make.height().greaterThanOrEqualTo(65);
+      // A box never lends its neighbours part of its field.
+      make.width().lessThanOrEqualToSuperview();
     });
     stackView->addArrangedSubview(box);
   }
@@ -167,9 +173,12 @@ void PinViewController::setupErrorLabel() {
   errorLabel->setFont(ui::Font::system(16, ui::FontWeight::Semibold));
   errorLabel->setTextColor(ui::Color::systemRed());
   errorLabel->setHidden(true);
+  errorLabel->setTextAlignment(ui::TextAlignment::Center);
   errorLabel->makeConstraints([this](ui::ConstraintMaker& make) {
     make.top().equalTo(ui::bottomOf(stackView)).offset(15);
     make.centerX().equalToSuperview();
+    // Spans the panel, text centred, so the line is never cut short.
+    make.leading().equalToSuperview().offset(25);
   });
 }
 

@@ -81,6 +81,10 @@ void ReNameViewController::setup() {
     make.width().equalTo(30);
     make.height().equalTo(30);
   });
+  // The title runs up to the close button, so it is never cut short.
+  statusLabel->makeConstraints([this](ui::ConstraintMaker& make) {
+    make.trailing().equalTo(ui::leadingOf(closeButton)).offset(-10);
+  });
 
   contentView->addSubview(lineView);
   lineView->setBackgroundColor(ui::Color::rgb(170, 170, 170));

@@ -1,0 +1,230 @@
+#include "modules/pin/PinViewController.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/data/Paths.hpp"
+#include "platform/data/SecretVerifier.hpp"
+#include "platform/data/UserDefaults.hpp"
+#include "platform/ui/Window.hpp"
+#include "resources/Assets.hpp"
+#include "support/display/Drivers.hpp"
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+class PinSheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    defaults().removeObject("hasPassword");
+    defaults().removeObject("passWord");
+    screen = std::make_shared<ui::ViewController>();
+    window = makeShownWindow(screen);
+  }
+  void TearDown() override {
+    window.reset();
+    screen.reset();
+  }
+  static data::UserDefaults& defaults() { return UserDefaultsManager::shared().userDefaults; }
+
+  std::shared_ptr<PinViewController> present(PinState state, std::function<void()> updateUI = {}) {
+    auto pin = std::make_shared<PinViewController>();
+    pin->state = state;
+    pin->updateUI = std::move(updateUI);
+    screen->present(pin, true);
+    spinUntil([&] { return pin->isBeingShown() && pin->passInput1->isFirstResponder(); }, 3s);
+    settle(300ms);
+    return pin;
+  }
+
+  // Types one character where the focus is, as a person on the number pad.
+  static void press(const std::shared_ptr<PinViewController>& pin, const std::string& key) {
+    for (const auto& field : {pin->passInput1, pin->passInput2, pin->passInput3, pin->passInput4}) {
+      if (field->isFirstResponder()) {
+        key == "\b" ? field->pressBackspace() : field->typeText(key);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no box has the focus";
+  }
+  static void enter(const std::shared_ptr<PinViewController>& pin, const std::string& keys) {
+    for (char c : keys) press(pin, std::string(1, c));
+  }
+  static std::vector<std::string> texts(const std::shared_ptr<PinViewController>& pin) {
+    return {pin->passInput1->text(), pin->passInput2->text(), pin->passInput3->text(), pin->passInput4->text()};
+  }
+  static bool boxesAre(const std::shared_ptr<PinViewController>& pin, const ui::Color& colour) {
+    for (const auto& box : {pin->viewInput1, pin->viewInput2, pin->viewInput3, pin->viewInput4})
+      if (box->backgroundColor() != colour) return false;
+    return true;
+  }
+  bool gone(const std::shared_ptr<PinViewController>& pin) {
+    return spinUntil([&] { return screen->presentedViewController() == nullptr && !pin->isBeingShown(); }, 3s);
+  }
+
+  std::shared_ptr<ui::ViewController> screen;
+  std::unique_ptr<ui::Window> window;
+};
+
+TEST_F(PinSheet, NewPinWrongConfirmationBackspaceThenRight) {
+  bool updated = false;
+  auto pin = present(PinState::enterNewPasswor, [&] { updated = true; });
+  EXPECT_TRUE(findLabel(pin->view(), "Set Password"));
+  EXPECT_TRUE(pin->closeButton->isEnabled());
+  EXPECT_TRUE(pin->passInput1->isSecureTextEntry());
+  EXPECT_EQ(pin->passInput1->keyboardType(), ui::KeyboardType::NumberPad);
+  snapshot(*window, "pin_set");
+
+  enter(pin, "1234");
+  EXPECT_EQ(pin->state, PinState::conformPassword);
+  EXPECT_TRUE(findLabel(pin->view(), "Confirm Password"));
+  EXPECT_EQ(texts(pin), (std::vector<std::string>{"", "", "", ""}));
+  EXPECT_TRUE(pin->passInput1->isFirstResponder());
+  settle(100ms);
+  snapshot(*window, "pin_confirm");
+
+  enter(pin, "1235");
+  EXPECT_TRUE(boxesAre(pin, Assets::RedLabel().color()));
+  EXPECT_FALSE(pin->errorLabel->isHidden());
+  EXPECT_EQ(pin->errorLabel->text(), "Incorrect Password");
+  EXPECT_EQ(pin->state, PinState::conformPassword);
+  EXPECT_EQ(pin->passWord(), "1234");
+  settle(100ms);
+  snapshot(*window, "pin_confirm_mismatch");
+
+  press(pin, "9");  // box 4 is full: refused
+  EXPECT_EQ(pin->passInput4->text(), "5");
+  press(pin, "\b");  // empties box 4 itself, clears the error
+  EXPECT_EQ(pin->passInput4->text(), "");
+  EXPECT_TRUE(pin->passInput4->isFirstResponder());
+  EXPECT_TRUE(pin->errorLabel->isHidden());
+  EXPECT_TRUE(boxesAre(pin, Assets::TextField().color()));
+  EXPECT_FALSE(defaults().boolForKey("hasPassword"));
+
+  press(pin, "4");
+  EXPECT_TRUE(boxesAre(pin, Assets::GreenLabel().color()));
+  ASSERT_TRUE(gone(pin));
+  EXPECT_FALSE(updated) << "only the close button runs updateUI";
+  EXPECT_TRUE(defaults().boolForKey("hasPassword"));
+  auto stored = defaults().stringForKey("passWord");
+  ASSERT_TRUE(stored);
+  EXPECT_NE(*stored, "1234");
+  EXPECT_TRUE(data::SecretVerifier::verify(*stored, "1234"));
+
+  // No plain PIN anywhere on disk: every file of the data folder, with the
+  // verifier itself taken out, is searched for the four digits.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data::Paths::dataDirectory())) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto at = bytes.find(*stored); at != std::string::npos; at = bytes.find(*stored)) bytes.erase(at, stored->size());
+    EXPECT_EQ(bytes.find("1234"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(PinSheet, UnlockCannotBeClosedAndTakesOnlyTheStoredPin) {
+  const auto verifier = data::SecretVerifier::make("2468");
+  defaults().setString("passWord", *verifier);
+  defaults().setBool("hasPassword", true);
+  auto pin = present(PinState::hasPassword);
+  EXPECT_TRUE(findLabel(pin->view(), "Enter Password"));
+  EXPECT_FALSE(pin->closeButton->isEnabled());
+  EXPECT_FALSE(pin->closeButton->tap());
+  EXPECT_TRUE(pin->isModalInPresentation);
+  window->sendKey(ui::Window::Key::Escape);
+  settle(400ms);
+  EXPECT_TRUE(pin->isBeingShown()) << "Escape never closes the unlock sheet";
+  snapshot(*window, "pin_enter");
+
+  enter(pin, "2469");
+  EXPECT_TRUE(boxesAre(pin, Assets::RedLabel().color()));
+  EXPECT_FALSE(pin->errorLabel->isHidden());
+  EXPECT_TRUE(pin->isBeingShown());
+  settle(100ms);
+  snapshot(*window, "pin_enter_wrong");
+
+  press(pin, "\b");
+  press(pin, "8");
+  ASSERT_TRUE(gone(pin));
+  EXPECT_EQ(defaults().stringForKey("passWord"), verifier) << "unlocking writes nothing";
+  EXPECT_TRUE(defaults().boolForKey("hasPassword"));
+}
+
+TEST_F(PinSheet, AStoredPlainPinNeverUnlocks) {
+  defaults().setString("passWord", "1357");
+  defaults().setBool("hasPassword", true);
+  auto pin = present(PinState::hasPassword);
+  enter(pin, "1357");
+  EXPECT_FALSE(pin->errorLabel->isHidden());
+  EXPECT_TRUE(pin->isBeingShown());
+}
+
+TEST_F(PinSheet, SwitchingOffKeepsTheVerifier) {
+  const auto verifier = data::SecretVerifier::make("1111");
+  defaults().setString("passWord", *verifier);
+  defaults().setBool("hasPassword", true);
+  auto pin = present(PinState::confirmToReset);
+  EXPECT_TRUE(findLabel(pin->view(), "Confirm Password"));
+  EXPECT_TRUE(pin->closeButton->isEnabled());
+  snapshot(*window, "pin_reset");
+  enter(pin, "1111");
+  ASSERT_TRUE(gone(pin));
+  EXPECT_FALSE(defaults().boolForKey("hasPassword"));
+  EXPECT_EQ(defaults().stringForKey("passWord"), verifier);
+}
+
+TEST_F(PinSheet, CloseRunsUpdateUIAndStoresNothing) {
+  int updates = 0;
+  auto pin = present(PinState::enterNewPasswor, [&] { ++updates; });
+  enter(pin, "1234");
+  enter(pin, "12");
+  ASSERT_TRUE(pin->closeButton->tap());
+  ASSERT_TRUE(gone(pin));
+  EXPECT_EQ(updates, 1);
+  EXPECT_FALSE(defaults().boolForKey("hasPassword"));
+  EXPECT_FALSE(defaults().stringForKey("passWord"));
+}
+
+TEST_F(PinSheet, BackspaceStepsBackAndEmptiesTheEarlierBox) {
+  auto pin = present(PinState::enterNewPasswor);
+  press(pin, "\b");  // box 1, empty: stays
+  EXPECT_TRUE(pin->passInput1->isFirstResponder());
+  enter(pin, "1");
+  pin->passInput1->becomeFirstResponder();
+  press(pin, "\b");  // box 1 holding a character: it stays
+  EXPECT_EQ(pin->passInput1->text(), "1");
+  EXPECT_TRUE(pin->passInput1->isFirstResponder());
+
+  pin->passInput2->becomeFirstResponder();
+  enter(pin, "2");  // moves on to box 3
+  ASSERT_TRUE(pin->passInput3->isFirstResponder());
+  press(pin, "\b");  // empty box 3: focus box 2, boxes 3 and 2 emptied
+  EXPECT_TRUE(pin->passInput2->isFirstResponder());
+  EXPECT_EQ(texts(pin), (std::vector<std::string>{"1", "", "", ""}));
+  press(pin, "\b");  // box 2: focus box 1, boxes 2 and 1 emptied
+  EXPECT_TRUE(pin->passInput1->isFirstResponder());
+  EXPECT_EQ(texts(pin), (std::vector<std::string>{"", "", "", ""}));
+}
+
+TEST_F(PinSheet, PasteOfTwoRefusedAndAOneCharacterCodeFromBoxFour) {
+  const auto verifier = data::SecretVerifier::make("1234");
+  defaults().setString("passWord", *verifier);
+  defaults().setBool("hasPassword", true);
+  auto pin = present(PinState::hasPassword);
+  pin->passInput1->paste("12");
+  spinFor(300ms);
+  EXPECT_EQ(pin->passInput1->text(), "");
+  EXPECT_TRUE(pin->passInput1->isFirstResponder());
+
+  // Tapping box 4 first and typing completes a one-character entry.
+  pin->passInput4->becomeFirstResponder();
+  press(pin, "4");
+  EXPECT_FALSE(pin->errorLabel->isHidden());
+  EXPECT_EQ(pin->passWord(), "4");
+}
+
+}  // namespace
