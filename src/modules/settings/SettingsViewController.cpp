@@ -86,6 +86,8 @@ void SettingsViewController::setup() {
   titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
     make.top().equalTo(ui::bottomOf(backView)).offset(12);
     make.leading().equalToSuperview().offset(30);
+    // Room for the whole word: left alone the layout may squeeze it to an ellipsis.
+    make.trailing().equalToSuperview().offset(-30).priority(ui::kPriorityHigh);
   });
 
   collectionView = std::make_shared<ui::CollectionView>();
@@ -108,6 +110,9 @@ void SettingsViewController::setup() {
     make.left().equalToSuperview().offset(15);
     make.bottom().equalToSuperview().offset(-10);
     make.centerX().equalToSuperview();
+    // The list takes the room that is left; otherwise the layout may stretch
+    // the title instead and leave the list no height.
+    make.height().equalToSuperview().priority(ui::kPriorityHigh);
   });
 }
 

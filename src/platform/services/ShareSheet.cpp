@@ -69,7 +69,6 @@ void ShareSheet::loadView() {
     });
     above = button;
   }
-  openButton->makeConstraints([](ui::ConstraintMaker& make) { make.bottom().equalToSuperview().offset(-24); });
   setView(root);
 }
 
