@@ -81,7 +81,6 @@ TEST(AddAppCollectionViewCell, MenuOnlyWhenEditableAndForTheCurrentModel) {
   EXPECT_TRUE(menu.children[1].destructive);
   ASSERT_TRUE(menu.children[0].image && menu.children[1].image);
   settle(200ms);
-  snapshot(*p.window, "entry_cell_menu");
   ASSERT_TRUE(p.cell->contextMenu().choose("Delete"));
   EXPECT_EQ(recorder->calls, std::vector<std::string>{"delete Work"}) << "at once, no confirmation";
 

@@ -156,7 +156,6 @@ TEST(ContextMenuOnAView, OpensChoosesAndStaysShutWithoutInput) {
   EXPECT_TRUE(menu.isOpen());
   EXPECT_EQ(menu.shownMenu()->title, "Title 1");
   EXPECT_TRUE(menu.shownMenu()->children[1].destructive);
-  snapshot(*window, "context_menu_open");
   EXPECT_FALSE(menu.choose("Missing"));
   EXPECT_TRUE(menu.choose("Remove"));
   EXPECT_EQ(chosen, std::vector<std::string>{"Remove"});
