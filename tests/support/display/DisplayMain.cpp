@@ -2,15 +2,18 @@
 #include <gtkmm.h>
 
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/services/core/AppPlatform.hpp"
 #include "support/core/TestEnvironment.hpp"
 
-// Main for ui and web tests: fresh XDG folders, then GTK started through a
-// registered (never run) application, so windows can be made and the main
-// context iterated by the tests themselves.
+// Main for ui and web tests: fresh XDG folders, the app platform configured
+// as at launch (screens reach the remote configuration through it), then GTK
+// started through a registered (never run) application, so windows can be
+// made and the main context iterated by the tests themselves.
 int main(int argc, char** argv) {
   testsupport::resetXdgFolders();
   ::testing::InitGoogleTest(&argc, argv);
   dispatch::MainQueue::bindToCurrentThread();
+  services::AppPlatform::configure();
   auto app = Gtk::Application::create("com.brindlecove.Tests", Gio::Application::Flags::NON_UNIQUE);
   app->register_application();
   app->hold();

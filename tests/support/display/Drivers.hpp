@@ -8,6 +8,7 @@
 
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/NavigationController.hpp"
 #include "platform/ui/View.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
@@ -41,6 +42,16 @@ template <class T>
 std::shared_ptr<T> waitForTop(ui::Window& window, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
   std::shared_ptr<T> top;
   spinUntil([&] { return (top = std::dynamic_pointer_cast<T>(window.topViewController())) != nullptr; }, timeout);
+  return top;
+}
+
+// Waits until the navigation stack's top screen is a T (a sheet may be
+// presented over it); returns it (or null on timeout).
+template <class T>
+std::shared_ptr<T> waitForPushed(ui::NavigationController& nav,
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  std::shared_ptr<T> top;
+  spinUntil([&] { return (top = std::dynamic_pointer_cast<T>(nav.topViewController())) != nullptr; }, timeout);
   return top;
 }
 

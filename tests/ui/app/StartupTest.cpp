@@ -8,12 +8,22 @@
 #include "platform/services/TrackingPromptViewController.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/services/core/Bundle.hpp"
+#include "support/core/ConfigServer.hpp"
+#include "support/core/TestEnvironment.hpp"
 #include "support/display/Drivers.hpp"
+
+#include <nlohmann/json.hpp>
 
 using namespace testsupport;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The remote configuration answers late, so the splash screen stays up
+// while the test looks at it.
+configtest::ConfigServer* gSlowServer = nullptr;
 
 TEST(Startup, SplashFirstThenTheTrackingPromptAboutASecondLater) {
   // The desktop asks for dark; the product stays light.
@@ -51,7 +61,8 @@ TEST(Startup, SplashFirstThenTheTrackingPromptAboutASecondLater) {
   ASSERT_TRUE(prompt->denyButton->tap());
   ASSERT_TRUE(spinUntil([&] { return scene.window->topViewController() == splash; }, 3s));
   EXPECT_EQ(services::TrackingAuthorization::status(), services::TrackingAuthorization::Status::Denied);
-  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_EQ(nav->viewControllers().size(), 1u) << "routing must wait for the configuration";
+  EXPECT_EQ(gSlowServer->answered(), 0);
 
   // Asked again, the known answer comes back without a prompt.
   std::optional<services::TrackingAuthorization::Status> second;
@@ -68,3 +79,31 @@ TEST(Startup, ASceneOfAnotherConfigurationGetsNoWindow) {
 }
 
 }  // namespace
+
+// Its own main: the deployment's remote-configuration address must point at
+// the slow server before the launch sequence reads it.
+int main(int argc, char** argv) {
+  testsupport::resetXdgFolders();
+  ::testing::InitGoogleTest(&argc, argv);
+  dispatch::MainQueue::bindToCurrentThread();
+  configtest::ConfigServer server;
+  server.respond(R"({"newOnboardingEnabled": true})");
+  server.answerAfter(std::chrono::seconds(4));
+  gSlowServer = &server;
+  auto real = services::Bundle::main();
+  services::Bundle::replaceMain(std::make_shared<services::Bundle>(
+      [real, url = server.url()](const std::string& path) -> std::optional<std::string> {
+        auto data = real->resourceData(path);
+        if (path != "Info.json" || !data) return data;
+        auto info = nlohmann::json::parse(*data);
+        info["remoteConfigURL"] = url;
+        return info.dump();
+      },
+      real->languageCode()));
+  auto app = Gtk::Application::create("com.brindlecove.StartupTests", Gio::Application::Flags::NON_UNIQUE);
+  app->register_application();
+  app->hold();
+  int result = RUN_ALL_TESTS();
+  app->release();
+  return result;
+}

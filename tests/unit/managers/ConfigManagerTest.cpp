@@ -8,7 +8,7 @@
 #include "platform/services/core/AppPlatform.hpp"
 #include "platform/services/core/Bundle.hpp"
 #include "support/core/MainLoop.hpp"
-#include "unit/platform/services/ConfigServer.hpp"
+#include "support/core/ConfigServer.hpp"
 
 using namespace std::chrono_literals;
 using services::RemoteConfig;

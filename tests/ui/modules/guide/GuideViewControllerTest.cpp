@@ -91,7 +91,7 @@ TEST(Guide, InOnboardingTheTitleTopsTheScreenAndContinueEndsIt) {
   }
   OpenGuide open(true);
   ASSERT_TRUE(tapButton(open.guide->view(), "Continue"));
-  auto main = waitForTop<MainViewController>(*open.window);
+  auto main = waitForPushed<MainViewController>(*open.nav);
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(main->needCreatePassword);
   EXPECT_TRUE(data::UserDefaults::standard().boolForKey("isOndord"));

@@ -20,7 +20,7 @@
 #include "platform/ui/PagingStrip.hpp"
 #include "support/core/TestEnvironment.hpp"
 #include "support/display/Drivers.hpp"
-#include "unit/platform/services/ConfigServer.hpp"
+#include "support/core/ConfigServer.hpp"
 
 namespace onboarding {
 

@@ -34,7 +34,7 @@ void finishWithTheGuide(Launch& launch, const std::string& snapshotName) {
   EXPECT_FALSE(launch.defaults().boolForKey("isOndord"));
 
   ASSERT_TRUE(tapButton(guide->view(), "Continue"));
-  auto main = waitForTop<MainViewController>(launch.window());
+  auto main = waitForPushed<MainViewController>(*launch.nav());
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(main->needCreatePassword);
   EXPECT_TRUE(launch.defaults().boolForKey("isOndord"));

@@ -7,7 +7,7 @@
 
 #include "managers/ConfigManager.hpp"
 #include "support/core/MainLoop.hpp"
-#include "unit/platform/services/ConfigServer.hpp"
+#include "support/core/ConfigServer.hpp"
 
 using namespace std::chrono_literals;
 

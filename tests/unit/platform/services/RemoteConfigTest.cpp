@@ -7,7 +7,7 @@
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/services/core/RemoteConfig.hpp"
 #include "support/core/MainLoop.hpp"
-#include "unit/platform/services/ConfigServer.hpp"
+#include "support/core/ConfigServer.hpp"
 
 using namespace std::chrono_literals;
 using services::RemoteConfig;
