@@ -68,15 +68,16 @@ void WebSessionSwap::restoreAndLoad(const AppModel& model, UserDefaultsManager& 
   SessionSwapCoordinator::shared().enqueue(
       "restore", [cookies = std::move(cookies), view, request](SessionSwapCoordinator::Done done) {
         cookieStore().replaceAllCookies(cookies, [cookies, view, request, done](bool) {
-          cookieStore().getAllCookies([cookies, view, request, done](auto kept) {
-            // The store may refuse some (expired since the close, say).
+          view->load(request);
+          done();
+          // The store may refuse some (expired since the close, say); only
+          // worth a line on the console, so it does not hold up the page.
+          cookieStore().getAllCookies([cookies](auto kept) {
             for (const auto& cookie : cookies) {
               bool found = false;
               for (const auto& other : kept) found = found || sameCookie(cookie, other);
               if (!found) std::cerr << "Cookie not restored: " << describe({cookie}) << "\n";
             }
-            view->load(request);
-            done();
           });
         });
       });

@@ -96,18 +96,27 @@ void CookieStore::replaceAllCookies(const std::vector<HTTPCookie>& cookies, Comp
 }
 
 void CookieStore::removeAllCookies(Completion completion) {
-  auto* manager = webkit_network_session_get_website_data_manager(session_);
-  webkit_website_data_manager_clear(
-      manager, WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto completion = unbox<Completion>(data);
-        GErrorPtr error;
-        const bool ok = webkit_website_data_manager_clear_finish(
-            WEBKIT_WEBSITE_DATA_MANAGER(source), result, error.out());
-        if (!ok) std::cerr << "Cookie store: clearing failed: " << error.message() << "\n";
-        if (*completion) (*completion)(ok);
-      },
-      box(std::move(completion)));
+  // Cookie by cookie rather than through the website data manager: clearing
+  // there also throws away the engine's warm processes, which makes the next
+  // page open several times slower.
+  getAllCookies([this, completion = std::move(completion)](std::vector<HTTPCookie> cookies) mutable {
+    if (cookies.empty()) {
+      if (completion) completion(true);
+      return;
+    }
+    struct Pending {
+      size_t left;
+      bool ok = true;
+      Completion completion;
+    };
+    auto pending = std::make_shared<Pending>(Pending{cookies.size(), true, std::move(completion)});
+    for (const auto& cookie : cookies) {
+      deleteCookie(cookie, [pending](bool ok) {
+        pending->ok = pending->ok && ok;
+        if (--pending->left == 0 && pending->completion) pending->completion(pending->ok);
+      });
+    }
+  });
 }
 
 }  // namespace web

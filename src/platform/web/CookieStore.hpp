@@ -29,6 +29,9 @@ class CookieStore {
   // Whole-jar operations for swapping one account's cookies for another's:
   // the jar afterwards holds exactly `cookies` (those libsoup accepts).
   void replaceAllCookies(const std::vector<HTTPCookie>& cookies, Completion completion);
+  // Deletes every cookie read at the time of the call; one that a running
+  // page sets or changes meanwhile may stay, so callers that must be sure
+  // read the jar again.
   void removeAllCookies(Completion completion);
 
  private:

@@ -64,6 +64,20 @@ class WebFixture : public ::testing::Test {
     views_.clear();
   }
 
+  // Counts the view's ended loads (finished or failed) as the engine reports
+  // them, without taking the navigation delegate from the screen under test.
+  static std::shared_ptr<int> countEndedLoads(web::WebView& view) {
+    auto count = std::make_shared<int>(0);
+    auto* holder = new std::shared_ptr<int>(count);
+    g_signal_connect_data(view.webKitView(), "load-changed",
+                          G_CALLBACK(+[](GObject*, int event, gpointer data) {
+                            if (event == 3 /* WEBKIT_LOAD_FINISHED */) ++**static_cast<std::shared_ptr<int>*>(data);
+                          }),
+                          holder, [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<int>*>(data); },
+                          GConnectFlags(0));
+    return count;
+  }
+
   static web::CookieStore& cookies() { return web::WebsiteDataStore::defaultStore().httpCookieStore(); }
 
   static std::vector<web::HTTPCookie> allCookies() {

@@ -54,8 +54,12 @@ TEST_F(WebViewControllerTest, WithoutAnAddressTheScreenStaysEmpty) {
 TEST_F(WebViewControllerTest, ThePageFillsTheScreenAndTheSpinnerStopsOnceForGood) {
   server.page("/terms", "<a id='next' href='/privacy'>privacy</a><p id='here'>terms</p>");
   server.page("/privacy", "<p>privacy</p>");
-  auto screen = present(server.url("/terms"));
+  auto screen = std::make_shared<WebViewController>();
+  watch(screen->webView->webKitView());
+  screen->url = server.url("/terms");
+  screen->view();  // set-up starts it, before the page can have loaded
   EXPECT_TRUE(screen->spiner->isAnimating());
+  root_->present(screen, true);
   EXPECT_TRUE(screen->webView->allowsBackForwardNavigationGestures());
   ASSERT_TRUE(waitFor(*screen->webView, server.url("/terms")));
   ASSERT_TRUE(testsupport::spinUntil([&] { return !screen->spiner->isAnimating(); }));
@@ -74,10 +78,13 @@ TEST_F(WebViewControllerTest, ThePageFillsTheScreenAndTheSpinnerStopsOnceForGood
 
 TEST_F(WebViewControllerTest, AFirstLoadThatFailsBeforeCommittingLeavesTheSpinnerTurning) {
   const auto gone = std::make_unique<webtest::LoopbackServer>()->url("/terms");
-  auto screen = present(gone);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return screen->webView->isLoading(); }, 5s));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !screen->webView->isLoading(); }, 10s));
-  testsupport::spinFor(200ms);
+  auto screen = std::make_shared<WebViewController>();
+  watch(screen->webView->webKitView());
+  const auto ended = countEndedLoads(*screen->webView);
+  screen->url = gone;
+  root_->present(screen, true);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return *ended == 1; }, 10s));
+  testsupport::spinFor(300ms);
   EXPECT_TRUE(screen->spiner->isAnimating());
 }
 

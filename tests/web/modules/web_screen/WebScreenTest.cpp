@@ -172,9 +172,15 @@ TEST_F(WebScreenTest, AnEntryWithoutAnAddressShowsTheBarOnly) {
 }
 
 TEST_F(WebScreenTest, SpinnerStopsAtTheFirstFinishAndNeverTurnsAgain) {
-  auto screen = present(entry("spin"));
+  auto model = entry("spin");
+  auto screen = std::make_shared<WebScreen>();
+  screen->modalPresentationStyle = ui::PresentationStyle::OverFullScreen;
+  screen->model = model;
+  screen->view();  // set-up starts it, before any page can have loaded
   EXPECT_TRUE(screen->spiner->isAnimating());
   EXPECT_FALSE(screen->spiner->isHidden());
+  watch(screen->webView->webKitView());
+  root_->present(screen, true);
   ASSERT_TRUE(waitFor(*screen->webView, server.url("/home")));
   EXPECT_TRUE(testsupport::spinUntil([&] { return !screen->spiner->isAnimating(); }));
   EXPECT_TRUE(screen->spiner->isHidden());
@@ -190,11 +196,17 @@ TEST_F(WebScreenTest, SpinnerStopsAtTheFirstFinishAndNeverTurnsAgain) {
 TEST_F(WebScreenTest, SpinnerKeepsTurningWhenTheFirstLoadFailsBeforeCommitting) {
   auto model = entry("spin-fail");
   model.url = std::make_unique<webtest::LoopbackServer>()->url("/gone");  // nobody listens there now
-  auto screen = present(model);
-  ASSERT_TRUE(testsupport::spinUntil([&] { return screen->webView->isLoading(); }, 5s));
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !screen->webView->isLoading(); }, 10s));
-  testsupport::spinFor(200ms);
+  auto screen = std::make_shared<WebScreen>();
+  screen->modalPresentationStyle = ui::PresentationStyle::OverFullScreen;
+  screen->model = model;
+  screen->view();
+  watch(screen->webView->webKitView());
+  const auto ended = countEndedLoads(*screen->webView);
+  root_->present(screen, true);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return *ended == 1; }, 10s));
+  testsupport::spinFor(300ms);
   EXPECT_TRUE(screen->spiner->isAnimating());
+  EXPECT_FALSE(screen->spiner->isHidden());
   tapClose(screen);
 }
 
