@@ -65,27 +65,31 @@ class Launch {
   std::shared_ptr<T> waitFor(std::chrono::milliseconds timeout = 15s) {
     std::shared_ptr<T> found;
     spinUntil([&] {
-      auto top = window().topViewController();
-      if (auto prompt = std::dynamic_pointer_cast<services::TrackingPromptViewController>(top)) {
-        if (prompt->denyButton->isShownOnScreen()) prompt->denyButton->tap();
-        return false;
-      }
-      found = std::dynamic_pointer_cast<T>(top);
+      if (answerTrackingPrompt()) return false;
+      found = std::dynamic_pointer_cast<T>(window().topViewController());
       return found && found->isBeingShown();
     }, timeout);
     settle(std::chrono::milliseconds(300));
     return found;
   }
 
+  // The tracking prompt comes up about a second after launch, over whatever shows.
+  bool answerTrackingPrompt() {
+    auto prompt = std::dynamic_pointer_cast<services::TrackingPromptViewController>(window().topViewController());
+    if (!prompt) return false;
+    if (prompt->denyButton->isShownOnScreen()) prompt->denyButton->tap();
+    return true;
+  }
+
+  // Taps the button once it can be tapped (a pushed screen slides in first).
+  bool tapWhenShown(const std::shared_ptr<ui::View>& root, const std::string& title) {
+    return spinUntil([&] { return !answerTrackingPrompt() && tapButton(root, title); }, 10s);
+  }
+
   void shot(const std::string& name) { EXPECT_FALSE(snapshot(window(), "e2e-" + name).empty()) << name; }
 
   SceneDelegate scene;
 };
-
-// Taps the button once it is on screen (a pushed screen slides in first).
-bool tapWhenShown(const std::shared_ptr<ui::View>& root, const std::string& title) {
-  return spinUntil([&] { return tapButton(root, title); }, 10s);
-}
 
 // Types the four digits box by box, as a person on the number pad would.
 void typePin(PinViewController& pin, const std::string& code) {
@@ -151,15 +155,15 @@ TEST(EndToEndChild, DISABLED_Phase) {
     auto first = launch.waitFor<FirstWelcomeViewController>();
     ASSERT_NE(first, nullptr);
     launch.shot("1-welcome");
-    ASSERT_TRUE(tapWhenShown(first->view(), "Continue"));
+    ASSERT_TRUE(launch.tapWhenShown(first->view(), "Continue"));
     auto second = launch.waitFor<SecondWelcomeViewController>();
     ASSERT_NE(second, nullptr);
     launch.shot("2-welcome-second");
-    ASSERT_TRUE(tapWhenShown(second->view(), "Continue"));
+    ASSERT_TRUE(launch.tapWhenShown(second->view(), "Continue"));
     auto guide = launch.waitFor<GuideViewController>();
     ASSERT_NE(guide, nullptr);
     launch.shot("3-guide");
-    ASSERT_TRUE(tapWhenShown(guide->view(), "Continue"));
+    ASSERT_TRUE(launch.tapWhenShown(guide->view(), "Continue"));
     auto pin = launch.waitFor<PinViewController>();
     ASSERT_NE(pin, nullptr);
     EXPECT_EQ(pin->state, PinViewController::State::enterNewPasswor);
