@@ -7,6 +7,7 @@
 #include "modules/main/views/TopCollectionViewCell.hpp"
 #include "modules/pin/PinViewController.hpp"
 #include "modules/rename/ReNameViewController.hpp"
+#include "modules/settings/SettingsViewController.hpp"
 #include "modules/web_screen/WebScreen.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/services/ReviewRequest.hpp"
@@ -19,10 +20,6 @@
 #include "resources/Assets.hpp"
 #include "resources/core/LocalizedStrings.hpp"
 
-#if __has_include("modules/settings/SettingsViewController.hpp")
-#include "modules/settings/SettingsViewController.hpp"
-#define BRINDLECOVE_HAS_SETTINGS 1
-#endif
 
 namespace {
 
@@ -101,6 +98,10 @@ void MainViewController::setupUI() {
   titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
     make.top().equalTo(ui::bottomOf(settingsButton)).offset(15);
     make.leading().equalToSuperview().offset(25);
+    // One line of the 34-point title, across the screen: its own measured
+    // size is not reliable before it is styled, and the grid below has none.
+    make.trailing().equalToSuperview().offset(-25);
+    make.height().equalTo(41);
   });
 
   root->addSubview(imageView);
@@ -150,6 +151,8 @@ void MainViewController::setupUI() {
     make.bottom().equalToSuperview().offset(-60);
     make.height().equalTo(55);
     make.centerX().equalToSuperview();
+    // At least the English title with 40 points either side.
+    make.width().greaterThanOrEqualTo(165);
   });
 
   root->addSubview(descriptionLabel);
@@ -240,13 +243,9 @@ void MainViewController::pressAddButton() {
   navigation->pushViewController(catalogue, true);
 }
 
-// The one place where the settings screen is wired in; until it exists the
-// gear does nothing.
 void MainViewController::pressSettingsButton() {
-#ifdef BRINDLECOVE_HAS_SETTINGS
   if (auto navigation = navigationController())
     navigation->pushViewController(std::make_shared<SettingsViewController>(), true);
-#endif
 }
 
 int MainViewController::collectionViewNumberOfItemsInSection(ui::CollectionView& view, int) {

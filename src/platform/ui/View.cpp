@@ -13,8 +13,9 @@ namespace ui {
 namespace {
 
 const char* const kViewKey = "brindlecove-view";
-// Between the screens' low (250) and high (750) priorities.
-constexpr int kNaturalSizePriority = 500;
+// A leaf's own size counts like GTK's own measuring weighs it (medium):
+// any constraint of the screens' own, even a low-priority one, overrides it.
+constexpr int kNaturalSizePriority = 1;
 
 // The widget of a plain View: children placed by a constraint layout.
 //
@@ -60,8 +61,11 @@ class ContainerWidget : public Gtk::Widget {
     const int natural = kNaturalSizePriority * 1000;
     make(GTK_CONSTRAINT_ATTRIBUTE_WIDTH, GTK_CONSTRAINT_RELATION_GE, min.width, required);
     make(GTK_CONSTRAINT_ATTRIBUTE_HEIGHT, GTK_CONSTRAINT_RELATION_GE, min.height, required);
-    make(GTK_CONSTRAINT_ATTRIBUTE_WIDTH, GTK_CONSTRAINT_RELATION_EQ, nat.width, natural);
-    make(GTK_CONSTRAINT_ATTRIBUTE_HEIGHT, GTK_CONSTRAINT_RELATION_EQ, nat.height, natural);
+    // A scrolling view has no size of its own: it takes the room it is given.
+    if (!GTK_IS_SCROLLED_WINDOW(child)) {
+      make(GTK_CONSTRAINT_ATTRIBUTE_WIDTH, GTK_CONSTRAINT_RELATION_EQ, nat.width, natural);
+      make(GTK_CONSTRAINT_ATTRIBUTE_HEIGHT, GTK_CONSTRAINT_RELATION_EQ, nat.height, natural);
+    }
     if (!attached) return true;
     for (auto* c : entry.constraints) gtk_constraint_layout_add_constraint(layout(), GTK_CONSTRAINT(g_object_ref(c)));
     return false;
