@@ -109,6 +109,22 @@ TEST_F(WebScreenTest, TwoAccountsThroughTheScreen) {
   tapClose(screen);
 }
 
+TEST_F(WebScreenTest, TheCaptureFinishesAfterTheScreenItselfIsGone) {
+  const auto a = entry("gone-a");
+  auto screen = presentAndLoad(a);
+  login(*screen->webView, "gina");
+  std::weak_ptr<WebScreen> weak = screen;
+  ASSERT_TRUE(screen->crossButton->tap());
+  screen.reset();  // the presenter keeps nothing of a closed screen
+  ASSERT_TRUE(testsupport::spinUntil([&] { return weak.expired(); }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return SessionSwapCoordinator::shared().isIdle(); }, 15s));
+  EXPECT_TRUE(allCookies().empty());
+  const auto saved = defaults().loadCookies("gone-a");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].value, "gina");
+  EXPECT_EQ(defaults().userDefaults.dictionaryForKey("gone-alocal"), (nlohmann::json{{"token", "token-gina"}}));
+}
+
 TEST_F(WebScreenTest, OpeningOfflineShowsTheAlertAndOkClosesWithoutSaving) {
   setOnline(false);
   auto screen = present(entry("offline"));
