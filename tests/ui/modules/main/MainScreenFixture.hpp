@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,7 +125,8 @@ class MainScreen : public ::testing::Test {
     auto catalogue = std::dynamic_pointer_cast<AddAppViewController>(window->topViewController());
     ASSERT_NE(catalogue, nullptr);
     ASSERT_TRUE(catalogue->backView->performTap());
-    ASSERT_NE(testsupport::waitForTop<MainViewController>(*window), nullptr);
+    ASSERT_NE(testsupport::waitForTop<MainViewController>(*window), nullptr)
+        << "on top: " << typeid(*window->topViewController()).name();
     testsupport::settle(350ms);
   }
 
