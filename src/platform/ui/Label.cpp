@@ -12,6 +12,7 @@ namespace {
 class LabelWidget : public Gtk::Label {
  public:
   LabelWidget() : Glib::ObjectBase("BrindlecoveLabel") {}
+  ~LabelWidget() override { pending_.disconnect(); }
 
  protected:
   void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural, int& minimum_baseline,
@@ -37,15 +38,17 @@ class LabelWidget : public Gtk::Label {
     if (get_wrap() && width != lastWidth_) {
       lastWidth_ = width;
       // The height for this width is known now; let the layout take it.
-      reference();  // kept alive until the idle turn
-      Glib::signal_idle().connect_once([this] {
+      // Dropped with the label if it goes first.
+      pending_.disconnect();
+      pending_ = Glib::signal_idle().connect([this] {
         if (auto* view = View::fromWidget(this)) view->invalidateIntrinsicContentSize();
-        unreference();
+        return false;
       });
     }
   }
 
  private:
+  sigc::connection pending_;
   int lastWidth_ = 0;
 };
 

@@ -34,8 +34,8 @@ std::shared_ptr<NavigationController> NavigationController::create(const std::sh
   if (root) {
     root->navigationController_ = nav;
     nav->stack_.push_back(root);
-    nav->pages_->add(root->view()->widget());
-    nav->pages_->set_visible_child(root->view()->widget());
+    nav->pages_->add(root->screenWidget());
+    nav->pages_->set_visible_child(root->screenWidget());
     nav->updateBar();
   }
   return nav;
@@ -43,10 +43,10 @@ std::shared_ptr<NavigationController> NavigationController::create(const std::sh
 
 NavigationController::~NavigationController() {
   for (auto& c : stack_) {
-    if (c->isViewLoaded() && c->view()->widget().get_parent() == pages_) pages_->remove(c->view()->widget());
+    if (c->isViewLoaded() && c->screenWidget().get_parent() == pages_) pages_->remove(c->screenWidget());
   }
   for (auto& c : leaving_) {
-    if (c->isViewLoaded() && c->view()->widget().get_parent() == pages_) pages_->remove(c->view()->widget());
+    if (c->isViewLoaded() && c->screenWidget().get_parent() == pages_) pages_->remove(c->screenWidget());
   }
 }
 
@@ -107,7 +107,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
   view();
   auto previous = topViewController();
   controller->navigationController_ = std::static_pointer_cast<NavigationController>(shared_from_this());
-  auto& page = controller->view()->widget();
+  auto& page = controller->screenWidget();
   if (page.get_parent() != pages_) pages_->add(page);
   stack_.push_back(controller);
   if (previous) previous->viewWillDisappear(animated);
@@ -136,7 +136,7 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
   pages_->set_transition_duration(animated ? kSlideMs : 0);
   pages_->set_transition_type(rightToLeft() ? Gtk::StackTransitionType::SLIDE_LEFT
                                             : Gtk::StackTransitionType::SLIDE_RIGHT);
-  pages_->set_visible_child(now->view()->widget());
+  pages_->set_visible_child(now->screenWidget());
   leaving_.push_back(leaving);
   updateBar();
   std::weak_ptr<NavigationController> weakSelf =
@@ -155,7 +155,7 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
 void NavigationController::removeFinishedPages() {
   for (auto& c : leaving_) {
     bool stillOnStack = std::find(stack_.begin(), stack_.end(), c) != stack_.end();
-    if (!stillOnStack && c->view()->widget().get_parent() == pages_) pages_->remove(c->view()->widget());
+    if (!stillOnStack && c->screenWidget().get_parent() == pages_) pages_->remove(c->screenWidget());
     c->navigationController_.reset();
   }
   leaving_.clear();

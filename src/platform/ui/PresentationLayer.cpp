@@ -37,7 +37,7 @@ PresentationLayer::PresentationLayer(Window& window, ViewController& presented, 
   revealer_->set_reveal_child(false);
   revealer_->set_valign(Gtk::Align::FILL);
   revealer_->set_halign(Gtk::Align::FILL);
-  auto& content = presented.view()->widget();
+  auto& content = presented.screenWidget();
   content.set_vexpand(true);
   content.set_hexpand(true);
   if (sheet) {

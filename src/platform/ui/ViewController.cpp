@@ -6,6 +6,7 @@
 
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/PresentationLayer.hpp"
+#include "platform/ui/ScreenFrame.hpp"
 #include "platform/ui/Window.hpp"
 
 namespace ui {
@@ -14,6 +15,13 @@ ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
   layer_.reset();
+  if (frame_ && frame_->get_parent()) frame_->unparent();
+  frame_.reset();
+}
+
+Gtk::Widget& ViewController::screenWidget() {
+  if (!frame_) frame_ = std::make_unique<ScreenFrame>(view()->widget());
+  return *frame_;
 }
 
 const std::shared_ptr<View>& ViewController::view() {

@@ -5,6 +5,10 @@
 
 #include "platform/ui/View.hpp"
 
+namespace Gtk {
+class Widget;
+}
+
 namespace ui {
 
 class NavigationController;
@@ -61,6 +65,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
   // For the ui layer: the window this screen's view is in, if any.
   Window* window() const;
+  // For the ui layer: the widget that places this screen's view (see ScreenFrame).
+  Gtk::Widget& screenWidget();
 
  protected:
   void setView(std::shared_ptr<View> view) { view_ = std::move(view); }
@@ -72,6 +78,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void finishDismissal(bool animated, std::function<void()> completion);
 
   std::shared_ptr<View> view_;
+  std::unique_ptr<Gtk::Widget> frame_;
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;
   std::unique_ptr<PresentationLayer> layer_;  // set on the presented screen

@@ -58,16 +58,16 @@ Window::~Window() {
   if (gKeyWindow == this) gKeyWindow = nullptr;
   g_object_set_data(G_OBJECT(window_->gobj()), kWindowKey, nullptr);
   // Screens may outlive the window in tests; detach their views first.
-  if (root_ && root_->isViewLoaded() && root_->view()->widget().get_parent() == overlay_) overlay_->unset_child();
+  if (root_ && root_->isViewLoaded() && root_->screenWidget().get_parent() == overlay_) overlay_->unset_child();
   root_.reset();
   window_->destroy();
 }
 
 void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
-  if (root_ && root_->isViewLoaded() && root_->view()->widget().get_parent() == overlay_) overlay_->unset_child();
+  if (root_ && root_->isViewLoaded() && root_->screenWidget().get_parent() == overlay_) overlay_->unset_child();
   root_ = controller;
   if (!root_) return;
-  auto& widget = root_->view()->widget();
+  auto& widget = root_->screenWidget();
   overlay_->set_child(widget);
   root_->viewWillAppear(false);
   root_->viewDidAppear(false);
