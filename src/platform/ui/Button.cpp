@@ -12,6 +12,8 @@ Button::Button() : View(new Gtk::Button()) {
   box_->set_valign(Gtk::Align::CENTER);
   picture_ = Gtk::make_managed<Gtk::Picture>();
   picture_->set_can_shrink(true);
+  // Drawn at its own size, smaller when the button is smaller, centred.
+  picture_->set_content_fit(Gtk::ContentFit::SCALE_DOWN);
   picture_->set_visible(false);
   label_ = Gtk::make_managed<Gtk::Label>();
   label_->set_visible(false);
@@ -31,6 +33,7 @@ Gtk::Button& Button::button() const { return static_cast<Gtk::Button&>(widget())
 void Button::setTitle(const std::string& title) {
   label_->set_text(title);
   label_->set_visible(!title.empty());
+  arrangeContent();
   invalidateIntrinsicContentSize();
 }
 
@@ -52,12 +55,27 @@ void Button::setImage(const std::shared_ptr<Image>& image) {
   if (!image) {
     picture_->set_paintable({});
     picture_->set_visible(false);
+    arrangeContent();
     return;
   }
   picture_->set_paintable(image->isSymbol() ? image->paintable(tint_ ? tint_ : std::optional(titleColor_))
                                             : image->paintable());
   picture_->set_visible(true);
+  arrangeContent();
   invalidateIntrinsicContentSize();
+}
+
+void Button::arrangeContent() {
+  // A lone image or title takes the whole button and centres itself there
+  // (a centred box would be given no height for a picture); an image
+  // beside a title sits with it as one centred group.
+  const bool both = picture_->get_visible() && label_->get_visible();
+  box_->set_halign(both ? Gtk::Align::CENTER : Gtk::Align::FILL);
+  box_->set_valign(both ? Gtk::Align::CENTER : Gtk::Align::FILL);
+  picture_->set_hexpand(!both);
+  picture_->set_vexpand(!both);
+  label_->set_hexpand(!both);
+  label_->set_xalign(0.5f);
 }
 
 void Button::setTintColor(Color color) {

@@ -51,6 +51,7 @@ class Button : public View {
  private:
   Gtk::Button& button() const;
   void runActions();
+  void arrangeContent();
 
   Gtk::Box* box_ = nullptr;
   Gtk::Picture* picture_ = nullptr;
