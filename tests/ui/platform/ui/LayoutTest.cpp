@@ -205,9 +205,10 @@ TEST(Layout, ALabelPinnedByOneEdgeTakesItsTextsWidthAndFollowsNewText) {
     m.centerY().equalToSuperview();
   });
   auto window = makeShownWindow(screen);
-  ASSERT_TRUE(spinUntil([&] { return label->width() > 0; }));
+  // Its own size arrives once it is realised, a frame or so after showing.
+  EXPECT_TRUE(spinUntil([&] { return label->width() > 25; }, std::chrono::seconds(2)))
+      << "the label shrank to an ellipsis: " << label->width();
   const double shortWidth = label->width();
-  EXPECT_GT(shortWidth, 25) << "the label shrank to an ellipsis";
   label->setText("Back to the settings");
   ASSERT_TRUE(spinUntil([&] { return label->width() > shortWidth * 2; }, std::chrono::seconds(2)))
       << "the label kept its old width: " << label->width();
