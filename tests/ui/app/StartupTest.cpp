@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationController.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/services/core/Bundle.hpp"
+#include "support/core/ConfigAddress.hpp"
 #include "support/core/ConfigServer.hpp"
 #include "support/core/TestEnvironment.hpp"
 #include "support/display/Drivers.hpp"
@@ -90,16 +91,7 @@ int main(int argc, char** argv) {
   server.respond(R"({"newOnboardingEnabled": true})");
   server.answerAfter(std::chrono::seconds(4));
   gSlowServer = &server;
-  auto real = services::Bundle::main();
-  services::Bundle::replaceMain(std::make_shared<services::Bundle>(
-      [real, url = server.url()](const std::string& path) -> std::optional<std::string> {
-        auto data = real->resourceData(path);
-        if (path != "Info.json" || !data) return data;
-        auto info = nlohmann::json::parse(*data);
-        info["remoteConfigURL"] = url;
-        return info.dump();
-      },
-      real->languageCode()));
+  testsupport::useRemoteConfigURL(server.url());
   auto app = Gtk::Application::create("com.brindlecove.StartupTests", Gio::Application::Flags::NON_UNIQUE);
   app->register_application();
   app->hold();

@@ -30,6 +30,7 @@
 #include "platform/ui/NavigationController.hpp"
 #include "platform/web/WebView.hpp"
 #include "support/core/ConfigServer.hpp"
+#include "support/core/ConfigAddress.hpp"
 #include "support/core/TestEnvironment.hpp"
 #include "support/display/Drivers.hpp"
 #include "web/support/AccountSite.hpp"
@@ -305,18 +306,7 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleTest(&argc, argv);
   dispatch::MainQueue::bindToCurrentThread();
-  if (!env(kConfig).empty()) {
-    auto real = services::Bundle::main();
-    services::Bundle::replaceMain(std::make_shared<services::Bundle>(
-        [real, url = env(kConfig)](const std::string& path) -> std::optional<std::string> {
-          auto data = real->resourceData(path);
-          if (path != "Info.json" || !data) return data;
-          auto info = nlohmann::json::parse(*data);
-          info["remoteConfigURL"] = url;
-          return info.dump();
-        },
-        real->languageCode()));
-  }
+  if (!env(kConfig).empty()) testsupport::useRemoteConfigURL(env(kConfig));
   auto app = Gtk::Application::create("com.brindlecove.EndToEndTests", Gio::Application::Flags::NON_UNIQUE);
   app->register_application();
   app->hold();
