@@ -1,6 +1,7 @@
 #include "platform/services/ReviewSheetViewController.hpp"
 
 #include "platform/services/core/Bundle.hpp"
+#include "platform/services/PromptCard.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
@@ -17,16 +18,8 @@ ReviewSheetViewController::ReviewSheetViewController() {
 }
 
 void ReviewSheetViewController::loadView() {
-  auto root = std::make_shared<ui::View>();
-  root->setBackgroundColor(ui::Color::black().withAlpha(0.3));
-  auto card = std::make_shared<ui::View>();
-  card->setBackgroundColor(ui::Color::rgb(242, 242, 247));
-  card->setCornerRadius(14);
-  root->addSubview(card);
-  card->makeConstraints([](ui::ConstraintMaker& make) {
-    make.centerEqualToSuperview();
-    make.width().equalTo(270);
-  });
+  PromptCard prompt;
+  auto& card = prompt.card;
 
   titleLabel = std::make_shared<ui::Label>("Enjoying " +
                                            Bundle::main()->infoValue("CFBundleDisplayName").value_or("Brindlecove") +
@@ -82,7 +75,7 @@ void ReviewSheetViewController::loadView() {
   });
   notNowButton->addAction([this] { dismiss(true); });
   submitButton->addAction([this] { dismiss(true); });
-  setView(root);
+  setView(prompt.root);
 }
 
 void ReviewSheetViewController::selectRating(int count) {

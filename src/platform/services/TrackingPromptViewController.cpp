@@ -1,5 +1,6 @@
 #include "platform/services/TrackingPromptViewController.hpp"
 
+#include "platform/services/PromptCard.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Layout.hpp"
@@ -14,16 +15,8 @@ TrackingPromptViewController::TrackingPromptViewController(std::string message,
 }
 
 void TrackingPromptViewController::loadView() {
-  auto root = std::make_shared<ui::View>();
-  root->setBackgroundColor(ui::Color::black().withAlpha(0.3));
-  auto card = std::make_shared<ui::View>();
-  card->setBackgroundColor(ui::Color::rgb(242, 242, 247));
-  card->setCornerRadius(14);
-  root->addSubview(card);
-  card->makeConstraints([](ui::ConstraintMaker& make) {
-    make.centerEqualToSuperview();
-    make.width().equalTo(270);
-  });
+  PromptCard prompt;
+  auto& card = prompt.card;
 
   titleLabel = std::make_shared<ui::Label>(
       "Allow \u201CBrindlecove\u201D to track your activity across other companies\u2019 apps and websites?");
@@ -66,7 +59,7 @@ void TrackingPromptViewController::loadView() {
   });
   denyButton->addAction([this] { answer(false); });
   allowButton->addAction([this] { answer(true); });
-  setView(root);
+  setView(prompt.root);
 }
 
 void TrackingPromptViewController::answer(bool allowed) {
