@@ -27,6 +27,7 @@ void ReviewSheetViewController::loadView() {
   titleLabel->setFont(ui::Font::system(17, ui::FontWeight::Semibold));
   titleLabel->setTextAlignment(ui::TextAlignment::Center);
   titleLabel->setNumberOfLines(0);
+  titleLabel->setPreferredMaxLayoutWidth(kTextWidth);
   card->addSubview(titleLabel);
   titleLabel->makeConstraints([](ui::ConstraintMaker& make) {
     make.top().equalToSuperview().offset(20);

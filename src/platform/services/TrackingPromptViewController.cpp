@@ -23,10 +23,12 @@ void TrackingPromptViewController::loadView() {
   titleLabel->setFont(ui::Font::system(17, ui::FontWeight::Semibold));
   titleLabel->setTextAlignment(ui::TextAlignment::Center);
   titleLabel->setNumberOfLines(0);
+  titleLabel->setPreferredMaxLayoutWidth(kTextWidth);
   messageLabel = std::make_shared<ui::Label>(message_);
   messageLabel->setFont(ui::Font::system(13));
   messageLabel->setTextAlignment(ui::TextAlignment::Center);
   messageLabel->setNumberOfLines(0);
+  messageLabel->setPreferredMaxLayoutWidth(kTextWidth);
   denyButton = std::make_shared<ui::Button>();
   denyButton->setTitle("Ask App Not to Track");
   allowButton = std::make_shared<ui::Button>();

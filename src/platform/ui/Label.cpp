@@ -20,7 +20,7 @@ class LabelWidget : public Gtk::Label {
     // The layout asks with the smallest width it might give; answer for the
     // width the label really has.
     if (get_wrap() && orientation == Gtk::Orientation::VERTICAL) {
-      int width = lastWidth_;
+      int width = preferredMaxWidth_ > 0 ? preferredMaxWidth_ : lastWidth_;
       if (width <= 0) {
         int minW = 0, natW = 0, b1 = 0, b2 = 0;
         Gtk::Label::measure_vfunc(Gtk::Orientation::HORIZONTAL, -1, minW, natW, b1, b2);
@@ -50,6 +50,9 @@ class LabelWidget : public Gtk::Label {
  private:
   sigc::connection pending_;
   int lastWidth_ = 0;
+
+ public:
+  int preferredMaxWidth_ = 0;
 };
 
 }  // namespace
@@ -65,6 +68,12 @@ Label::Label() : View(new LabelWidget()) {
 Label::Label(const std::string& text) : Label() { setText(text); }
 
 Gtk::Label& Label::label() const { return static_cast<Gtk::Label&>(widget()); }
+
+void Label::setPreferredMaxLayoutWidth(double width) {
+  static_cast<LabelWidget&>(widget()).preferredMaxWidth_ = static_cast<int>(width);
+  label().queue_resize();
+  invalidateIntrinsicContentSize();
+}
 
 void Label::setText(const std::string& text) {
   label().set_text(text);

@@ -30,6 +30,9 @@ class Label : public View {
   void setNumberOfLines(int lines);
   int numberOfLines() const { return lines_; }
   void setAdjustsFontSizeToFitWidth(bool adjusts);
+  // The width a wrapping label breaks its lines at when its layout is
+  // known in advance; its height then follows from the first layout on.
+  void setPreferredMaxLayoutWidth(double width);
 
  protected:
   std::string styleDeclarations() const override;
