@@ -1,10 +1,10 @@
 #include "custom_elements/GuideStepView.hpp"
 
-#include "modules/guide/GuideRules.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Layout.hpp"
+#include "platform/ui/Screen.hpp"
 
 GuideStepView::GuideStepView()
     : titleLable(std::make_shared<ui::Label>()),
@@ -40,11 +40,8 @@ void GuideStepView::configure() {
     make.top().equalTo(ui::bottomOf(titleLable)).offset(8);
   });
 
-  // The step's own height: none while its content fits in the gap before the
-  // next step, so steps keep their even pitch; a taller content pushes the
-  // next step down instead of running into it.
-  const double gap = GuideRules::stepSpacing;
-  for (const auto& part : {std::static_pointer_cast<ui::View>(imageView), std::static_pointer_cast<ui::View>(subTitleLabel)}) {
-    part->makeConstraints([gap](ui::ConstraintMaker& make) { make.bottom().lessThanOrEqualToSuperview().offset(gap); });
-  }
+  // A step has no height of its own (the guide spaces steps 145 points
+  // apart): its text breaks at the width the window leaves it and runs on
+  // below the picture when it needs more lines.
+  subTitleLabel->setPreferredMaxLayoutWidth(ui::Screen::mainBounds().width - 145 - 15 - 40);
 }

@@ -55,6 +55,8 @@ void WelcomePageViewController::setup() {
   // their ellipsis would make the title ask for its one-line width, pushing
   // the page wider than the window; a longer title wraps instead.
   titleLabel->setNumberOfLines(2);
+  // As wide as the continue button: the window less 40 points each side.
+  titleLabel->setPreferredMaxLayoutWidth(ui::Screen::mainBounds().width - 80);
   root->addSubview(titleLabel);
   titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
     make.leading().equalTo(ui::leadingOf(continueButton));
@@ -67,6 +69,7 @@ void WelcomePageViewController::setup() {
   descrioptionLabel->setText(page_.description);
   descrioptionLabel->setFont(ui::Font::system(17, ui::FontWeight::Light));
   descrioptionLabel->setNumberOfLines(0);
+  descrioptionLabel->setPreferredMaxLayoutWidth(ui::Screen::mainBounds().width - 80);
   descrioptionLabel->setAlpha(0.8);
   root->addSubview(descrioptionLabel);
   descrioptionLabel->makeConstraints([this](ui::ConstraintMaker& make) {

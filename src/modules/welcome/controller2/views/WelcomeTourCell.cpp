@@ -68,6 +68,8 @@ std::shared_ptr<ui::Label> WelcomeTourCell::makeTitleLabel() {
   label->setFont(displayFont(ui::FontWeight::Bold, currentMetrics().titleFontSize));
   label->setTextColor(ui::Color::black());
   label->setNumberOfLines(0);
+  // Pages are as wide as the window, the texts 40 points in from each side.
+  label->setPreferredMaxLayoutWidth(ui::Screen::mainBounds().width - 80);
   label->setTextAlignment(currentAlignment());
   return label;
 }
@@ -77,6 +79,8 @@ std::shared_ptr<ui::Label> WelcomeTourCell::makeInfoLabel() {
   label->setFont(displayFont(ui::FontWeight::Light, currentMetrics().infoFontSize));
   label->setTextColor(ui::Color::black());
   label->setNumberOfLines(0);
+  // Pages are as wide as the window, the texts 40 points in from each side.
+  label->setPreferredMaxLayoutWidth(ui::Screen::mainBounds().width - 80);
   label->setTextAlignment(currentAlignment());
   return label;
 }
