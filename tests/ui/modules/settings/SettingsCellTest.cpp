@@ -95,8 +95,7 @@ TEST_F(SettingsCell, TheSwitchShowsTheStoredFlagAndReportsItsNegationWithoutWrit
     SCOPED_TRACE(stored);
     defaults().setBool("hasPassword", stored);
     cell->configure(kSwitchRow);
-    settle(std::chrono::milliseconds(100));
-    EXPECT_EQ(cell->switchButton->isOn(), stored);
+    EXPECT_TRUE(spinUntil([&] { return cell->switchButton->isOn() == stored; }, std::chrono::seconds(3)));
     ASSERT_TRUE(cell->switchButton->toggle());
     ASSERT_FALSE(delegate->isOn.empty());
     EXPECT_EQ(delegate->isOn.back(), !stored);
@@ -121,8 +120,8 @@ TEST_F(SettingsCell, TheChevronTurnsForArabicOnlyAndStaysSoOnReconfiguration) {
     SCOPED_TRACE(c.locale);
     setLanguage(c.locale);
     for (int i = 0; i < 3; ++i) cell->configure(kChevronRow);
-    settle(std::chrono::milliseconds(100));
-    EXPECT_EQ(chevronTurned(), c.turned);
+    // The turn is drawn at the next layout, which may take a frame or two.
+    EXPECT_TRUE(spinUntil([&] { return chevronTurned() == c.turned; }, std::chrono::seconds(3)));
   }
   setLanguage("ar_SA.UTF-8");
   cell->configure(kChevronRow);
