@@ -181,8 +181,9 @@ void AlertController::loadView() {
   }
 }
 
-void AlertController::viewDidAppear(bool animated) {
-  ViewController::viewDidAppear(animated);
+// Keys work from the moment the alert is up, not only once it has slid in.
+void AlertController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
   Window* host = window();
   if (!host || keyHandler_ || chosen_) return;
   keyWindow_ = host;

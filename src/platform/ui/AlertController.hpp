@@ -38,7 +38,7 @@ class AlertController : public ViewController {
   std::shared_ptr<Button> buttonFor(const std::shared_ptr<AlertAction>& action) const;
 
   void loadView() override;
-  void viewDidAppear(bool animated) override;
+  void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
  private:

@@ -75,12 +75,13 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
   presented_ = controller;
   controller->presenting_ = weak_from_this();
   controller->layer_ = std::make_unique<PresentationLayer>(*host, *controller, below);
-  controller->viewWillAppear(animated);
   std::weak_ptr<ViewController> weakPresented = controller;
   controller->layer_->show(animated, [weakPresented, animated, completion = std::move(completion)] {
     if (auto presented = weakPresented.lock()) presented->viewDidAppear(animated);
     if (completion) completion();
   });
+  // In the window by now (so it can reach it), not yet slid into place.
+  controller->viewWillAppear(animated);
 }
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
