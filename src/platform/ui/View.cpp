@@ -85,16 +85,6 @@ class ContainerWidget : public Gtk::Widget {
     }
   }
 
- protected:
-  void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural, int& minimum_baseline,
-                     int& natural_baseline) const override {
-    auto* manager = gtk_widget_get_layout_manager(const_cast<GtkWidget*>(gobj()));
-    gtk_layout_manager_measure(manager, const_cast<GtkWidget*>(gobj()), static_cast<GtkOrientation>(orientation),
-                               for_size, &minimum, &natural, &minimum_baseline, &natural_baseline);
-    // The solver can give a natural size under the minimum; GTK wants order.
-    if (natural < minimum) natural = minimum;
-  }
-
  private:
   struct Intrinsic {
     int minWidth = -1, natWidth = -1, minHeight = -1, natHeight = -1;
