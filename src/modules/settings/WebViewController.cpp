@@ -31,15 +31,7 @@ void WebViewController::setup() {
     make.centerX().equalToSuperview();
   });
 
-  root->addSubview(spiner);
-  spiner->startAnimating();
-  spiner->setStyle(ui::ActivityIndicatorView::Style::large);
-  spiner->setHidesWhenStopped(true);
-  spiner->makeConstraints([&](ui::ConstraintMaker& make) {
-    make.centerX().equalTo(ui::centerXOf(webHost_));
-    make.centerY().equalTo(ui::centerYOf(webHost_));
-    make.size(50, 50);
-  });
+  spiner->showLoading(*root, *webHost_);
 }
 
 void WebViewController::didFinishNavigation(web::WebView&) { spiner->stopAnimating(); }

@@ -133,15 +133,7 @@ void WebScreen::setup() {
 
   // The hosted web view takes no subviews, so the spinner sits above it in
   // the screen, centred on it.
-  root->addSubview(spiner);
-  spiner->startAnimating();
-  spiner->setStyle(ui::ActivityIndicatorView::Style::large);
-  spiner->setHidesWhenStopped(true);
-  spiner->makeConstraints([&](ui::ConstraintMaker& make) {
-    make.centerX().equalTo(ui::centerXOf(webHost_));
-    make.centerY().equalTo(ui::centerYOf(webHost_));
-    make.size(50, 50);
-  });
+  spiner->showLoading(*root, *webHost_);
 }
 
 void WebScreen::checkConnection() {

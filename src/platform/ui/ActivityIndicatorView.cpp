@@ -1,5 +1,7 @@
 #include "platform/ui/ActivityIndicatorView.hpp"
 
+#include "platform/ui/Layout.hpp"
+
 #include <gtkmm.h>
 
 namespace ui {
@@ -32,5 +34,17 @@ void ActivityIndicatorView::stopAnimating() {
 bool ActivityIndicatorView::isAnimating() const { return spinner().get_spinning(); }
 
 void ActivityIndicatorView::applyVisibility() { setHidden(hidesWhenStopped_ && !isAnimating()); }
+
+void ActivityIndicatorView::showLoading(View& container, const View& target) {
+  container.addSubview(std::static_pointer_cast<View>(shared_from_this()));
+  startAnimating();
+  setStyle(Style::large);
+  setHidesWhenStopped(true);
+  makeConstraints([&](ConstraintMaker& make) {
+    make.centerX().equalTo(centerXOf(target));
+    make.centerY().equalTo(centerYOf(target));
+    make.size(50, 50);
+  });
+}
 
 }  // namespace ui

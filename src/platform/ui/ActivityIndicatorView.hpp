@@ -20,6 +20,10 @@ class ActivityIndicatorView : public View {
   void setHidesWhenStopped(bool hides);
   bool hidesWhenStopped() const { return hidesWhenStopped_; }
 
+  // Adds the indicator to `container`, large and turning, centred over
+  // `target` (a sibling inside it), 50 points square; it hides once stopped.
+  void showLoading(View& container, const View& target);
+
   void startAnimating();
   void stopAnimating();
   bool isAnimating() const;
