@@ -8,17 +8,11 @@
 
 #include "managers/CoreDataManager.hpp"
 #include "platform/data/CookieArchive.hpp"
+#include "../support/ScratchFolder.hpp"
 
 namespace {
 
-std::filesystem::path scratchFolder() {
-  static const std::filesystem::path folder = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "brindlecove-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    return std::filesystem::path(tmpl);
-  }();
-  return folder;
-}
+using benchsupport::scratchFolder;
 
 // A new, empty store file per call.
 std::unique_ptr<data::PersistentContainer> freshContainer() {

@@ -18,17 +18,11 @@
 #include "platform/services/core/AppPlatform.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
+#include "../support/ScratchFolder.hpp"
 
 namespace {
 
-std::filesystem::path scratchFolder() {
-  static const std::filesystem::path folder = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "brindlecove-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    return std::filesystem::path(tmpl);
-  }();
-  return folder;
-}
+using benchsupport::scratchFolder;
 
 // Runs the main context until nothing is pending or the time is up.
 void drain(std::chrono::milliseconds atMost) {
