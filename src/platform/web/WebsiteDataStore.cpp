@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include <cstdio>
+
 #include "platform/data/Paths.hpp"
 #include "platform/web/CookieStore.hpp"
 #include "platform/web/GRef.hpp"
@@ -35,6 +37,15 @@ WebsiteDataStore::WebsiteDataStore() : state_(std::make_unique<State>()) {
   webkit_cookie_manager_set_persistent_storage(manager, cookieFile.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   state_->cookies = std::make_unique<CookieStore>(state_->session.get());
+
+  // No page may save a file: the web views drop what they cannot show, and
+  // a download that starts by any other way is stopped before it has a file.
+  g_signal_connect(state_->session.get(), "download-started",
+                   G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+                     std::fprintf(stderr, "A page asked to save a file; downloads are not offered.\n");
+                     webkit_download_cancel(download);
+                   }),
+                   nullptr);
 }
 
 WebsiteDataStore::~WebsiteDataStore() = default;
