@@ -17,14 +17,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 const std::string kEntry = "Bench Entry";
 
 struct Sample {
-  std::vector<double> main, total;
+  std::vector<double> main, total, own;
   void add(const TreeMemory& m) {
     main.push_back(m.mainKb);
     total.push_back(m.totalKb);
+    own.push_back(m.privateKb);
   }
 };
 
@@ -79,10 +80,12 @@ int main() {
 
   auto row = [](const char* what, const Sample& app, const Sample& bare, double target) {
     const double ratio = median(app.total) / median(bare.total);
-    std::printf("%-22s app %7.0f kB (own %7.0f)  bare %7.0f kB (own %7.0f)  ratio %.2f  target <= %.2f\n", what,
+    std::printf("%-18s PSS app %7.0f kB (ui process %7.0f)  bare %7.0f kB (%7.0f)  ratio %.2f  target <= %.2f\n", what,
                 median(app.total), median(app.main), median(bare.total), median(bare.main), ratio, target);
+    std::printf("%-18s private pages  app %7.0f kB  bare %7.0f kB  ratio %.2f\n", "", median(app.own),
+                median(bare.own), median(app.own) / median(bare.own));
   };
-  std::printf("memory: PSS of the process and the processes it started, median of %d runs\n", kRounds);
+  std::printf("memory of the process and the processes it started, median of %d runs\n", kRounds);
   row("idle main screen", idleApp, bareWindow, 1.30);
   row("one entry open", entryApp, bareView, 1.15);
   return 0;

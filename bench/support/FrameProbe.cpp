@@ -8,6 +8,7 @@
 //               text was tapped (its nearest click gesture released), once,
 //               after the marker was drawn
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,12 @@ void afterPaint(GdkFrameClock*, gpointer window) {
   if (markerText && !marked && findLabel(GTK_WIDGET(window), markerText)) {
     marked = true;
     note("marker");
+    if (std::getenv("BRINDLECOVE_PROBE_HEAP")) {
+      struct mallinfo2 info = mallinfo2();
+      std::fprintf(stderr, "probe heap: in use %zu kB, free %zu kB, mmapped %zu kB, arena %zu kB\n", info.uordblks / 1024,
+                   info.fordblks / 1024, info.hblkhd / 1024, info.arena / 1024);
+      if (std::getenv("BRINDLECOVE_PROBE_TRIM")) malloc_trim(0);
+    }
   }
   if (marked && tapText && !tapped) g_idle_add(tap, window);
 }

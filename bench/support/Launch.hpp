@@ -37,20 +37,22 @@ inline void settle(std::chrono::milliseconds duration) {
   spinUntil([] { return false; }, duration);
 }
 
-// Proportional set size of one process, in kB (0 when unreadable).
-inline long pssOf(pid_t pid) {
+// A field of a process's smaps_rollup in kB, summed when several match (0 when unreadable).
+inline long rollupOf(pid_t pid, const std::vector<std::string>& keys) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string key;
-  long value = 0;
+  long total = 0, value = 0;
   while (in >> key) {
-    if (key == "Pss:") {
-      in >> value;
-      return value;
-    }
+    if (std::find(keys.begin(), keys.end(), key) != keys.end() && in >> value) total += value;
     in.ignore(4096, '\n');
   }
-  return 0;
+  return total;
 }
+
+// Proportional set size: shared pages count in part, by how many processes share them.
+inline long pssOf(pid_t pid) { return rollupOf(pid, {"Pss:"}); }
+// Pages no other process maps: unlike PSS, untouched by what else runs on the machine.
+inline long privateOf(pid_t pid) { return rollupOf(pid, {"Private_Clean:", "Private_Dirty:"}); }
 
 // The process and every process below it, by parent links.
 inline std::vector<pid_t> processTree(pid_t root) {
@@ -115,8 +117,9 @@ inline void printLargestMappings(const char* title, pid_t pid, int count) {
 }
 
 struct TreeMemory {
-  long mainKb = 0;   // the process itself
-  long totalKb = 0;  // with everything it started
+  long mainKb = 0;     // PSS of the process itself
+  long totalKb = 0;    // PSS with everything it started
+  long privateKb = 0;  // private pages of all of them
   int processes = 0;
 };
 
@@ -126,6 +129,7 @@ inline TreeMemory memoryOf(pid_t root) {
     const long pss = pssOf(pid);
     if (pid == root) memory.mainKb = pss;
     memory.totalKb += pss;
+    memory.privateKb += privateOf(pid);
     ++memory.processes;
   }
   return memory;
