@@ -17,10 +17,17 @@ class LabelWidget : public Gtk::Label {
  protected:
   void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural, int& minimum_baseline,
                      int& natural_baseline) const override {
-    // The layout asks with the smallest width it might give; answer for the
-    // width the label really has.
+    // Asked for the height at a given width (a box, a grid, a cell laid out
+    // by frames), that is the width the lines break at. A constraint layout
+    // asks at the narrowest and the natural width, neither of which it
+    // means to give; answer there for the width the label really has.
     if (get_wrap() && orientation == Gtk::Orientation::VERTICAL) {
-      int width = preferredMaxWidth_ > 0 ? preferredMaxWidth_ : lastWidth_;
+      const auto* parent = get_parent();
+      const bool constrained =
+          parent && GTK_IS_CONSTRAINT_LAYOUT(gtk_widget_get_layout_manager(const_cast<GtkWidget*>(parent->gobj())));
+      int width = for_size >= 0 && !constrained ? for_size
+                  : preferredMaxWidth_ > 0      ? preferredMaxWidth_
+                                                : lastWidth_;
       if (width <= 0) {
         int minW = 0, natW = 0, b1 = 0, b2 = 0;
         Gtk::Label::measure_vfunc(Gtk::Orientation::HORIZONTAL, -1, minW, natW, b1, b2);

@@ -113,6 +113,29 @@ TEST_F(CoreDataManagerTest, DeletingAnEntryForgetsItsCapturedSessionAndNothingEl
   EXPECT_TRUE(defaults.userDefaults.boolForKey("hasPassword"));
 }
 
+TEST_F(CoreDataManagerTest, AStoreWithoutTheKeyColumnShowsEveryEntryAsItself) {
+  container.reset();
+  std::filesystem::remove(file);
+  testsupport::executeSql(file,
+                          "CREATE TABLE App (id TEXT, title TEXT, image TEXT, groupName TEXT, url TEXT);"
+                          "INSERT INTO App VALUES ('id-1', 'Work', 'whatsapp', 'WhatsApp', 'https://web.whatsapp.com'),"
+                          "('id-2', 'Home', 'telegram', 'Telegram', 'https://web.telegram.org'),"
+                          "('id-3', 'Spare', 'zalo', 'Zalo', NULL)");
+  container = makeContainer();
+
+  const auto apps = manager->fetchApps();
+  EXPECT_EQ(titles(apps), (Strings{"Work", "Home", "Spare"}));
+  ASSERT_EQ(apps.size(), 3u);
+  EXPECT_EQ(apps[1], (AppModel{"id-2", "telegram", "Home", "Telegram", "https://web.telegram.org"}));
+
+  auto renamed = apps[1];
+  renamed.title = "Family";
+  manager->rename(renamed);
+  manager->deleteApp(apps[2]);
+  manager->add(catalogueRow("New"));
+  EXPECT_EQ(titles(savedApps()), (Strings{"Work", "Family", "New"}));
+}
+
 TEST_F(CoreDataManagerTest, RenameAndDeleteWithAnAbsentOrUnknownIdChangeNothing) {
   manager->add(catalogueRow("kept"));
   const auto before = savedApps();
