@@ -25,6 +25,7 @@ struct WebView::Signals {
   // Requests of the page that have not come back yet.
   std::shared_ptr<int> loadsInFlight = std::make_shared<int>(0);
   bool loadsInFlightAtEnd = false;
+  gulong decidePolicy = 0;
   bool timedOut = false;
   // Told once the page's web process is gone after endPage.
   std::vector<std::function<void()>> whenEnded;
@@ -77,6 +78,28 @@ void answerAtOnce(WebKitScriptDialog* dialog) {
   }
 }
 
+bool isAttachment(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  char* disposition = nullptr;
+  if (!headers || !soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+  const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment;
+}
+
+// The view never downloads: a response it cannot show, or one that asks to
+// be saved as a file, is dropped and the page stays where it was.
+gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  if (webkit_response_policy_decision_is_mime_type_supported(response) &&
+      !isAttachment(webkit_response_policy_decision_get_response(response)))
+    webkit_policy_decision_use(decision);
+  else
+    webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
 }  // namespace
 
 WebView::WebView(WebViewConfiguration configuration)
@@ -92,6 +115,8 @@ WebView::WebView(WebViewConfiguration configuration)
       signals_->content.get(), "settings", signals_->settings.get(), nullptr)));
   installUserScripts();
 
+  signals_->decidePolicy =
+      g_signal_connect(signals_->view.get(), "decide-policy", G_CALLBACK(decidePolicy), nullptr);
   signals_->loadChanged = g_signal_connect(
       signals_->view.get(), "load-changed",
       G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -145,6 +170,7 @@ WebView::~WebView() {
   g_signal_handler_disconnect(signals_->view.get(), signals_->processTerminated);
   g_signal_handler_disconnect(signals_->view.get(), signals_->resourceStarted);
   if (settleSource_) g_source_remove(settleSource_);
+  g_signal_handler_disconnect(signals_->view.get(), signals_->decidePolicy);
   webkit_web_view_stop_loading(signals_->view.get());
 }
 

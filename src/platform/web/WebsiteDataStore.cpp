@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include <cstdio>
+
 #include "platform/data/Paths.hpp"
 #include "platform/web/CookieStore.hpp"
 #include "platform/web/GRef.hpp"
@@ -34,6 +36,15 @@ WebsiteDataStore::WebsiteDataStore() : state_(std::make_unique<State>()) {
   // launch; it would only make every swap write each cookie to disk (and
   // after a crash hand the next launch cookies that belong to nobody).
   state_->cookies = std::make_unique<CookieStore>(state_->session.get());
+
+  // No page may save a file: the web views drop what they cannot show, and
+  // a download that starts by any other way is stopped before it has a file.
+  g_signal_connect(state_->session.get(), "download-started",
+                   G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+                     std::fprintf(stderr, "A page asked to save a file; downloads are not offered.\n");
+                     webkit_download_cancel(download);
+                   }),
+                   nullptr);
 }
 
 WebsiteDataStore::~WebsiteDataStore() = default;
