@@ -5,6 +5,7 @@
 #include "managers/UserDefaultsManager.hpp"
 #include "modules/web_screen/SessionSwapCoordinator.hpp"
 #include "modules/web_screen/WebScreenRules.hpp"
+#include "platform/data/LocalStorageCodec.hpp"
 #include "platform/web/CookieStore.hpp"
 #include "platform/web/SecurityOrigin.hpp"
 #include "platform/web/WebView.hpp"
@@ -90,8 +91,13 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
         view->evaluateJavaScript(
             WebScreenRules::captureScript(),
             [model, &defaults, view, finished, done](web::ScriptResult result) {
-              if (result.succeeded() && result.value.is_object()) {
-                defaults.userDefaults.setDictionary(WebScreenRules::localStorageKey(model), result.value);
+              auto captured = data::LocalStorageCodec::fromCaptureJSON(result.json);
+              if (result.succeeded() && !captured.storage)
+                std::cerr << "The page's local storage could not be read (" << captured.error
+                          << "); the saved one is kept." << std::endl;
+              if (result.succeeded() && captured.storage) {
+                defaults.userDefaults.setDictionary(WebScreenRules::localStorageKey(model),
+                                                    data::LocalStorageCodec::toDictionary(*captured.storage));
                 defaults.userDefaults.setString(WebScreenRules::localOriginKey(model),
                                                 view->committedOrigin());
               }
