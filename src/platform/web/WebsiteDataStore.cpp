@@ -30,12 +30,11 @@ WebsiteDataStore::WebsiteDataStore() : state_(std::make_unique<State>()) {
   state_->session = GRef<WebKitNetworkSession>::adopt(
       webkit_network_session_new(dataDir.c_str(), cacheDir.c_str()));
 
-  // Cookies are the heart of the account swap: keep them in SQLite so that a
-  // close captured before a restart is what the next launch sees.
-  auto* manager = webkit_network_session_get_cookie_manager(state_->session.get());
-  const auto cookieFile = dataDir / "cookies.sqlite";
-  webkit_cookie_manager_set_persistent_storage(manager, cookieFile.c_str(),
-                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  // The cookie jar stays in memory. The jar only ever holds the open entry's
+  // cookies, and those are saved in the user defaults whenever the entry
+  // saves its state, so a jar on disk would keep nothing more for the next
+  // launch; it would only make every swap write each cookie to disk (and
+  // after a crash hand the next launch cookies that belong to nobody).
   state_->cookies = std::make_unique<CookieStore>(state_->session.get());
 
   // No page may save a file: the web views drop what they cannot show, and
