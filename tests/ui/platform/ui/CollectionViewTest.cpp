@@ -14,7 +14,7 @@ namespace {
 
 class TextCell : public ui::CollectionViewCell {
  public:
-  TextCell() : label(std::make_shared<ui::Label>()) {
+  TextCell() : ui::CollectionViewCell(ui::LayoutMode::Constraints), label(std::make_shared<ui::Label>()) {
     contentView->addSubview(label);
     label->makeConstraints([](ui::ConstraintMaker& make) {
       make.leading().equalToSuperview().offset(20);
