@@ -40,7 +40,7 @@ void SettingsCollectionViewCell::setup() {
 
   // From the leading edge: the icon 15 in, 30 x 30, centred down the panel;
   // the title 15 after it, ending 50 before the trailing edge, centred on the
-  // icon; the switch (50 x 30) or the chevron (30 x 30) 15 from the trailing
+  // icon; the switch (at most 50 x 30) or the chevron (30 x 30) 15 from the trailing
   // edge, centred down the panel. Placed anew at each layout, so a reused
   // row only swaps the trailing control.
   insideView->setLayoutHandler([this](ui::Size bounds) {
@@ -48,7 +48,9 @@ void SettingsCollectionViewCell::setup() {
     image->setFrame({15, middle - 15, 30, 30});
     const double titleHeight = title->preferredSize().height;
     title->setFrame({60, middle - titleHeight / 2, std::max(0.0, bounds.width - 60 - 50), titleHeight});
-    switchButton->setFrame({bounds.width - 15 - 50, middle - 15, 50, 30});
+    // A switch is drawn at its own width (at most 50): its end sits 15 in.
+    const double switchWidth = std::min(50.0, switchButton->preferredSize().width);
+    switchButton->setFrame({bounds.width - 15 - switchWidth, middle - 15, switchWidth, 30});
     nextImage->setFrame({bounds.width - 15 - 30, middle - 15, 30, 30});
   });
 
