@@ -57,6 +57,9 @@ void ConfigManager::fetch(std::function<void()> completion) {
   dispatch::MainQueue::after(timeout, [useValuesInCode] { useValuesInCode("did not answer in time"); });
 
   settings.minimumFetchInterval = 0;
+  // The request itself ends at the deadline too, instead of reading on
+  // behind the screen that stopped waiting for it.
+  settings.fetchTimeout = std::chrono::duration<double>(timeout).count();
   config.setConfigSettings(settings);
   config.fetch(0, [self = shared_from_this(), pending, useValuesInCode](
                       services::RemoteConfigFetchStatus status, std::optional<services::RemoteConfigError>) {

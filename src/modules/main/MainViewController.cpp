@@ -75,7 +75,8 @@ void MainViewController::presentPinScreen() {
 void MainViewController::setupUI() {
   hidesBackButton = true;
   auto root = view();
-  root->setBackgroundColor(Assets::Background().color());
+  // Looked up plainly: without the colour the screen simply has none.
+  root->setBackgroundColor(ui::Color::named(Assets::Background().name));
   const bool tall = isTallScreen();
   auto self = std::static_pointer_cast<MainViewController>(shared_from_this());
   std::weak_ptr<MainViewController> weakSelf = self;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "managers/UserDefaultsManager.hpp"
+
 const std::string& WebScreenRules::clearScript() {
   static const std::string script = "window.localStorage.clear();";
   return script;
@@ -52,12 +54,14 @@ bool WebScreenRules::isDesktopService(const std::optional<std::string>& groupNam
   return false;
 }
 
-std::string WebScreenRules::cookiesKey(const AppModel& model) { return model.id.value_or(""); }
+std::string WebScreenRules::cookiesKey(const AppModel& model) {
+  return UserDefaultsManager::cookiesKey(model.id.value_or(""));
+}
 
 std::string WebScreenRules::localStorageKey(const AppModel& model) {
-  return model.id.value_or("") + "local";
+  return UserDefaultsManager::localStorageKey(model.id.value_or(""));
 }
 
 std::string WebScreenRules::localOriginKey(const AppModel& model) {
-  return model.id.value_or("") + "localOrigin";
+  return UserDefaultsManager::localOriginKey(model.id.value_or(""));
 }

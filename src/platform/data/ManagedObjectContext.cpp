@@ -20,10 +20,10 @@ void assertMainThread(const char* operation) {
 // Names come from the model, which only holds checked identifiers.
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
-std::string selectSql(const EntityDescription& entity) {
-  std::string sql = "SELECT \"_pk\"";
+std::string selectSql(const EntityDescription& entity, const std::string& identity) {
+  std::string sql = "SELECT " + identity;
   for (const auto& a : entity.attributes) sql += ", " + quoted(a.name);
-  return sql + " FROM " + quoted(entity.name) + " ORDER BY \"_pk\"";
+  return sql + " FROM " + quoted(entity.name) + " ORDER BY " + identity;
 }
 
 std::string insertSql(const EntityDescription& entity) {
@@ -35,20 +35,27 @@ std::string insertSql(const EntityDescription& entity) {
   return "INSERT INTO " + quoted(entity.name) + " (" + columns + ") VALUES (" + params + ")";
 }
 
-std::string updateSql(const EntityDescription& entity) {
+std::string updateSql(const EntityDescription& entity, const std::string& identity) {
   std::string sets;
   for (const auto& a : entity.attributes) sets += (sets.empty() ? "" : ", ") + quoted(a.name) + " = ?";
-  return "UPDATE " + quoted(entity.name) + " SET " + sets + " WHERE \"_pk\" = ?";
+  return "UPDATE " + quoted(entity.name) + " SET " + sets + " WHERE " + identity + " = ?";
 }
 
-std::string deleteSql(const EntityDescription& entity) {
-  return "DELETE FROM " + quoted(entity.name) + " WHERE \"_pk\" = ?";
+std::string deleteSql(const EntityDescription& entity, const std::string& identity) {
+  return "DELETE FROM " + quoted(entity.name) + " WHERE " + identity + " = ?";
 }
 
 }  // namespace
 
-ManagedObjectContext::ManagedObjectContext(const ManagedObjectModel& model, SqliteDatabase& database)
-    : model_(model), database_(database) {}
+ManagedObjectContext::ManagedObjectContext(const ManagedObjectModel& model, SqliteDatabase& database,
+                                           std::map<std::string, std::string> rowIdentities)
+    : model_(model), database_(database), rowIdentities_(std::move(rowIdentities)) {}
+
+const std::string& ManagedObjectContext::identityOf(const EntityDescription& entity) const {
+  static const std::string ownKey = "\"_pk\"";
+  auto found = rowIdentities_.find(entity.name);
+  return found == rowIdentities_.end() ? ownKey : found->second;
+}
 
 ManagedObjectContext::~ManagedObjectContext() {
   // Objects may outlive us; they must not report changes to a dead context.
@@ -78,7 +85,7 @@ std::vector<std::shared_ptr<ManagedObject>> ManagedObjectContext::fetch(const st
   std::erase_if(registered_, [](const auto& entry) { return entry.second.expired(); });
 
   std::vector<std::shared_ptr<ManagedObject>> result;
-  SqliteStatement* select = database_.statement(selectSql(*entity));
+  SqliteStatement* select = database_.statement(selectSql(*entity, identityOf(*entity)));
   if (!select) {
     error = sqliteError("The store could not be read.");
     return {};
@@ -164,13 +171,13 @@ std::optional<StoreError> ManagedObjectContext::save() {
   };
 
   for (const auto& [rowId, object] : deleted_) {
-    SqliteStatement* statement = database_.statement(deleteSql(object->entity_));
+    SqliteStatement* statement = database_.statement(deleteSql(object->entity_, identityOf(object->entity_)));
     if (!statement) return fail();
     statement->bindInt64(1, rowId);
     if (statement->step() != 101) return fail();
   }
   for (const auto& [rowId, object] : updated_) {
-    SqliteStatement* statement = database_.statement(updateSql(object->entity_));
+    SqliteStatement* statement = database_.statement(updateSql(object->entity_, identityOf(object->entity_)));
     if (!statement) return fail();
     statement->bindInt64(bindAttributes(*statement, *object), rowId);
     if (statement->step() != 101) return fail();

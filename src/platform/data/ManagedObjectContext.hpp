@@ -19,7 +19,10 @@ class SqliteDatabase;
 // save writes nothing and leaves them pending.
 class ManagedObjectContext {
  public:
-  ManagedObjectContext(const ManagedObjectModel& model, SqliteDatabase& database);
+  // `rowIdentities`: for each entity, the column (or SQLite row-id alias)
+  // that tells its records apart; "_pk" for entities not named.
+  ManagedObjectContext(const ManagedObjectModel& model, SqliteDatabase& database,
+                       std::map<std::string, std::string> rowIdentities = {});
   ~ManagedObjectContext();
   ManagedObjectContext(const ManagedObjectContext&) = delete;
   ManagedObjectContext& operator=(const ManagedObjectContext&) = delete;
@@ -43,9 +46,11 @@ class ManagedObjectContext {
   friend class ManagedObject;
   void objectChanged(ManagedObject& object);
   StoreError sqliteError(const std::string& description) const;
+  const std::string& identityOf(const EntityDescription& entity) const;
 
   ManagedObjectModel model_;
   SqliteDatabase& database_;
+  std::map<std::string, std::string> rowIdentities_;
   // Saved objects seen by fetches, by row id: one instance per record.
   std::map<std::int64_t, std::weak_ptr<ManagedObject>> registered_;
   // Pending work, held strongly until saved.

@@ -1,5 +1,7 @@
 #include "platform/data/PersistentContainer.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -34,6 +36,12 @@ bool isPlainName(const std::string& name) {
 }
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+bool sameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 }  // namespace
 
@@ -82,6 +90,7 @@ std::optional<StoreError> PersistentContainer::load() {
   database_ = SqliteDatabase::open(file_, code, message);
   if (!database_) return failure("The store could not be opened.", code, message);
 
+  std::map<std::string, std::string> rowIdentities;
   for (const auto& entity : model_.entities) {
     bool plain = isPlainName(entity.name);
     for (const auto& a : entity.attributes) plain = plain && isPlainName(a.name);
@@ -92,20 +101,56 @@ std::optional<StoreError> PersistentContainer::load() {
     if (!database_->execute("CREATE TABLE IF NOT EXISTS " + quoted(entity.name) + " (" + columns + ")"))
       return failure("The store could not be opened.", database_->errorCode(), database_->errorMessage());
 
-    // A model that grew an attribute gets its column; old records read it as null.
     std::set<std::string> existing;
-    SqliteStatement* info = database_->statement("SELECT name FROM pragma_table_info(?)");
+    bool ownKey = false;
+    SqliteStatement* info = database_->statement("SELECT name, type, pk FROM pragma_table_info(?)");
     if (!info) return failure("The store could not be opened.", database_->errorCode(), database_->errorMessage());
     info->bindText(1, entity.name);
-    while (info->step() == 100 /* SQLITE_ROW */) existing.insert(info->columnText(0).value_or(""));
+    int keyColumns = 0;
+    while (info->step() == 100 /* SQLITE_ROW */) {
+      const auto name = info->columnText(0).value_or("");
+      existing.insert(name);
+      if (info->columnInt64(2) > 0) ++keyColumns;
+      ownKey = ownKey || (name == "_pk" && info->columnInt64(2) == 1 &&
+                          sameName(info->columnText(1).value_or(""), "INTEGER"));
+    }
     info->reset();
+
+    // Records are told apart by the table's row id. Our own tables name it
+    // "_pk"; a table from another build may lack that column (or have one of
+    // another kind), and then SQLite's own row id serves.
+    bool withoutRowId = false;
+    if (SqliteStatement* list = database_->statement("SELECT wr FROM pragma_table_list WHERE name = ? COLLATE NOCASE")) {
+      list->bindText(1, entity.name);
+      withoutRowId = list->step() == 100 /* SQLITE_ROW */ && list->columnInt64(0) != 0;
+      list->reset();
+    }
+    std::string identity;
+    if (!withoutRowId && ownKey && keyColumns == 1) {
+      identity = quoted("_pk");
+    } else if (!withoutRowId) {
+      for (const char* alias : {"rowid", "_rowid_", "oid"}) {
+        const bool shadowed = std::any_of(existing.begin(), existing.end(),
+                                          [&](const std::string& column) { return sameName(column, alias); });
+        if (!shadowed) {
+          identity = alias;
+          break;
+        }
+      }
+    }
+    if (identity.empty())
+      return failure("The store's records cannot be told apart.", 0,
+                     "table " + entity.name + " has no row identity");
+    rowIdentities[entity.name] = identity;
+
+    // A model that grew an attribute gets its column; old records read it as null.
     for (const auto& a : entity.attributes) {
       if (existing.contains(a.name)) continue;
       if (!database_->execute("ALTER TABLE " + quoted(entity.name) + " ADD COLUMN " + quoted(a.name) + " TEXT"))
         return failure("The store could not be opened.", database_->errorCode(), database_->errorMessage());
     }
   }
-  viewContext_ = std::make_unique<ManagedObjectContext>(model_, *database_);
+  viewContext_ = std::make_unique<ManagedObjectContext>(model_, *database_, std::move(rowIdentities));
   return std::nullopt;
 }
 

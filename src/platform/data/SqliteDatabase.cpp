@@ -20,6 +20,9 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
   std::unique_ptr<SqliteDatabase> database(new SqliteDatabase(db));
   Paths::restrictFile(file);
   sqlite3_busy_timeout(db, 2000);
+  // A double-quoted name that matches no column is an error, never a text
+  // literal that quietly stands in for the missing column.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   // The first statement is where a file that is not a database shows itself.
   // NORMAL sync in WAL mode: a commit survives the process being killed; only
   // a power cut may drop the last commits, never damage the file.

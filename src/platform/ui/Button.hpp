@@ -36,7 +36,9 @@ class Button : public View {
   // Space around the content.
   void setContentInsets(double top, double leading, double bottom, double trailing);
 
+  // A disabled button takes no taps and draws its image faded.
   void setEnabled(bool enabled);
+  static constexpr double kDisabledImageOpacity = 0.4;
   bool isEnabled() const;
 
   void addAction(std::function<void()> action);

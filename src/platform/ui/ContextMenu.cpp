@@ -45,8 +45,12 @@ ContextMenu::ContextMenu(View& view, Provider provider) : view_(view), provider_
 
 ContextMenu::~ContextMenu() {
   auto& widget = view_.widget();
-  if (g_object_get_data(G_OBJECT(widget.gobj()), kMenuKey) == this) g_object_set_data(G_OBJECT(widget.gobj()), kMenuKey, nullptr);
-  for (auto& controller : controllers_) widget.remove_controller(controller);
+  // At exit the widget may already be gone with its window.
+  if (widget.gobj()) {
+    if (g_object_get_data(G_OBJECT(widget.gobj()), kMenuKey) == this)
+      g_object_set_data(G_OBJECT(widget.gobj()), kMenuKey, nullptr);
+    for (auto& controller : controllers_) widget.remove_controller(controller);
+  }
   if (popover_) {
     popover_->unparent();
     delete popover_;

@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include "platform/services/core/SystemTexts.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
@@ -54,10 +55,9 @@ void NavigationController::loadView() {
   ViewController::loadView();
   auto root = view();
   bar_ = std::make_shared<View>();
-  bar_->setBackgroundColor(Color::white());
   backButton_ = std::make_shared<Button>();
   backButton_->setImage(Image::systemNamed("chevron.backward"));
-  backButton_->setTitle("Back");
+  backButton_->setTitle(services::systemText(services::SystemText::back));
   backButton_->setTitleColor(Color::systemBlue());
   backButton_->addAction([this] { popViewController(true); });
   titleLabel_ = std::make_shared<Label>();
@@ -67,8 +67,10 @@ void NavigationController::loadView() {
   pages_ = &pages->stack();
   content_ = pages;
 
-  root->addSubview(bar_);
+  // A screen's root view spans the whole window; a shown bar lies over its
+  // top edge, drawing only its controls.
   root->addSubview(content_);
+  root->addSubview(bar_);
   bar_->addSubview(backButton_);
   bar_->addSubview(titleLabel_);
   bar_->makeConstraints([](ConstraintMaker& make) {
@@ -77,12 +79,7 @@ void NavigationController::loadView() {
     make.trailing().equalToSuperview();
     make.height().equalTo(kBarHeight);
   });
-  content_->makeConstraints([this](ConstraintMaker& make) {
-    make.top().equalTo(bottomOf(bar_));
-    make.leading().equalToSuperview();
-    make.trailing().equalToSuperview();
-    make.bottom().equalToSuperview();
-  });
+  content_->makeConstraints([](ConstraintMaker& make) { make.edgesEqualToSuperview(); });
   backButton_->makeConstraints([](ConstraintMaker& make) {
     make.leading().equalToSuperview().offset(8);
     make.centerY().equalToSuperview();
@@ -165,12 +162,6 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool /*animated*/
   barHidden_ = hidden;
   view();
   bar_->setHidden(hidden);
-  bar_->remakeConstraints([hidden](ConstraintMaker& make) {
-    make.top().equalToSuperview();
-    make.leading().equalToSuperview();
-    make.trailing().equalToSuperview();
-    make.height().equalTo(hidden ? 0 : kBarHeight);
-  });
 }
 
 void NavigationController::updateBar() {

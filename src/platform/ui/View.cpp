@@ -21,6 +21,36 @@ const char* const kViewKey = "brindlecove-view";
 // any constraint of the screens' own, even a low-priority one, overrides it.
 constexpr int kNaturalSizePriority = 1;
 
+// GTK's constraint layout answers a measure with the minimum it solves for
+// and, as natural size, whatever the solver last held (zero before the
+// first allocation), which can be less than the minimum. Every container's
+// layout is this thin subclass, whose natural size is never below its minimum.
+GtkLayoutManagerClass* gConstraintLayoutClass = nullptr;
+
+void measureAtLeastMinimum(GtkLayoutManager* manager, GtkWidget* widget, GtkOrientation orientation, int forSize,
+                           int* minimum, int* natural, int* minimumBaseline, int* naturalBaseline) {
+  int min = 0, nat = 0;
+  gConstraintLayoutClass->measure(manager, widget, orientation, forSize, &min, &nat, minimumBaseline, naturalBaseline);
+  if (minimum) *minimum = min;
+  if (natural) *natural = std::max(min, nat);
+}
+
+Glib::RefPtr<Gtk::LayoutManager> makeConstraintLayout() {
+  static const GType type = [] {
+    GTypeQuery query;
+    g_type_query(GTK_TYPE_CONSTRAINT_LAYOUT, &query);
+    return g_type_register_static_simple(
+        GTK_TYPE_CONSTRAINT_LAYOUT, "BrindlecoveConstraintLayout", query.class_size,
+        [](gpointer klass, gpointer) {
+          gConstraintLayoutClass = GTK_LAYOUT_MANAGER_CLASS(g_type_class_peek_parent(klass));
+          GTK_LAYOUT_MANAGER_CLASS(klass)->measure = measureAtLeastMinimum;
+        },
+        query.instance_size, nullptr, GTypeFlags(0));
+  }();
+  if (type == G_TYPE_INVALID) return Gtk::ConstraintLayout::create();
+  return Glib::wrap(GTK_LAYOUT_MANAGER(g_object_new(type, nullptr)));
+}
+
 }  // namespace
 
 // The widget of a plain View: children placed by a constraint layout, or by
@@ -35,7 +65,7 @@ class ContainerWidget : public Gtk::Widget {
  public:
   explicit ContainerWidget(LayoutMode mode) : Glib::ObjectBase("BrindlecoveView") {
     // Without a layout manager GTK asks the widget itself (the vfuncs below).
-    if (mode == LayoutMode::Constraints) set_layout_manager(Gtk::ConstraintLayout::create());
+    if (mode == LayoutMode::Constraints) set_layout_manager(makeConstraintLayout());
     set_name("view");
   }
   ~ContainerWidget() override {
@@ -256,12 +286,14 @@ View* View::fromWidget(const Gtk::Widget* widget) {
 View::~View() {
   for (void* c : constraints_) g_object_unref(c);
   constraints_.clear();
-  if (widget_) g_object_set_data(G_OBJECT(widget_->gobj()), kViewKey, nullptr);
+  // At exit GTK may have destroyed the widget already (the window went first).
+  const bool widgetAlive = widget_ && widget_->gobj();
+  if (widgetAlive) g_object_set_data(G_OBJECT(widget_->gobj()), kViewKey, nullptr);
   for (auto& child : subviews_) {
     child->superview_ = nullptr;
-    child->widget_->unparent();
+    if (child->widget_->gobj()) child->widget_->unparent();
   }
-  if (widget_ && widget_->get_parent()) {
+  if (widgetAlive && widget_->get_parent()) {
     // Our widget may sit in a stack, overlay or window: leave it cleanly.
     if (auto* window = dynamic_cast<Gtk::Window*>(widget_->get_parent())) window->unset_child();
     else if (auto* stack = dynamic_cast<Gtk::Stack*>(widget_->get_parent())) stack->remove(*widget_);

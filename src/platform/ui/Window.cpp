@@ -56,6 +56,11 @@ bool Window::sendKey(Key key) {
 
 Window::~Window() {
   if (gKeyWindow == this) gKeyWindow = nullptr;
+  // At exit GTK may have destroyed the window before we get here.
+  if (!window_->gobj()) {
+    root_.reset();
+    return;
+  }
   g_object_set_data(G_OBJECT(window_->gobj()), kWindowKey, nullptr);
   // Screens may outlive the window in tests; detach their views first.
   if (root_ && root_->isViewLoaded() && root_->screenWidget().get_parent() == overlay_) overlay_->unset_child();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <cstdio>
+
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/services/core/AppPlatform.hpp"
+#include "support/core/LogWatch.hpp"
 #include "support/core/TestEnvironment.hpp"
 
 // Main for ui and web tests: fresh XDG folders, the app platform configured
@@ -11,6 +14,7 @@
 // made and the main context iterated by the tests themselves.
 int main(int argc, char** argv) {
   testsupport::resetXdgFolders();
+  testsupport::watchLogs();
   ::testing::InitGoogleTest(&argc, argv);
   dispatch::MainQueue::bindToCurrentThread();
   services::AppPlatform::configure();
@@ -19,5 +23,9 @@ int main(int argc, char** argv) {
   app->hold();
   int result = RUN_ALL_TESTS();
   app->release();
+  if (testsupport::strayLogCount() > 0) {
+    std::fprintf(stderr, "%d warning(s) or critical(s) printed outside the tests\n", testsupport::strayLogCount());
+    return 1;
+  }
   return result;
 }

@@ -125,10 +125,13 @@ TEST_F(ConfigManagerTest, SlowServerPastTheDeadlineIsIgnored) {
   EXPECT_FALSE(outcome.showAlert);
   EXPECT_TRUE(outcome.newOnboardingEnabled);
 
-  // The late answer arrives and is dropped: no second completion, no values.
+  // The request ended with the deadline: the late answer is never read, so
+  // there is no second completion and nothing to activate.
   ASSERT_TRUE(testsupport::spinUntil(
-      [&] { return config.lastFetchStatus() == services::RemoteConfigFetchStatus::success; }, 5s));
+      [&] { return config.lastFetchStatus() == services::RemoteConfigFetchStatus::failure; }, 5s));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return server.answered() == 1; }, 5s));
   testsupport::spinFor(200ms);
+  EXPECT_EQ(config.lastFetchStatus(), services::RemoteConfigFetchStatus::failure);
   EXPECT_EQ(outcome.calls, 1);
   EXPECT_FALSE(manager->showAlert());
   EXPECT_TRUE(manager->newOnboardingEnabled());

@@ -1,10 +1,14 @@
 #include "platform/services/core/CrashReporter.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <sys/syscall.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -67,8 +71,13 @@ void writeAll(int fd, const char* data, size_t length) {
   }
 }
 
-void onFatalSignal(int signal, siginfo_t* info, void*) {
-  const int savedErrno = errno;
+// The thread that claimed the one report of this process; 0 while none has.
+// Lock-free, so usable from inside a signal handler.
+std::atomic<long> reportingThread{0};
+std::atomic<bool> reportWritten{false};
+static_assert(std::atomic<long>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+void writeReport(int signal, const siginfo_t* info) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const pid_t pid = getpid();
@@ -103,10 +112,43 @@ void onFatalSignal(int signal, siginfo_t* info, void*) {
       ::close(fd);
     }
   }
-  errno = savedErrno;
-  // The handler was reset on entry (SA_RESETHAND) and the signal is not
-  // blocked (SA_NODEFER): raising it again ends the process the usual way.
+}
+
+// Ends the process with `signal` whatever handler anyone has put in place:
+// another library's handler may have been installed after ours and call us
+// as its predecessor, so "ours is gone, raise again" cannot be assumed.
+[[noreturn]] void dieOf(int signal) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(signal);
+  // A signal that does not end the process by default cannot get here; if
+  // something still caught it, leave without running any more of our code.
+  ::_exit(128 + signal);
+}
+
+void onFatalSignal(int signal, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  const long self = ::syscall(SYS_gettid);
+  long nobody = 0;
+  if (reportingThread.compare_exchange_strong(nobody, self)) {
+    writeReport(signal, info);
+    reportWritten.store(true);
+  } else if (nobody != self) {
+    // Another thread crashed first: give it a moment to finish its report
+    // before this one takes the process down.
+    for (int i = 0; i < 200 && !reportWritten.load(); ++i) {
+      timespec pause{0, 10'000'000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+  errno = savedErrno;
+  dieOf(signal);
 }
 
 }  // namespace

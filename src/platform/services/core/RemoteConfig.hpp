@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,10 @@ class RemoteConfig {
   using FetchCompletion = std::function<void(RemoteConfigFetchStatus, std::optional<RemoteConfigError>)>;
   using ActivateCompletion = std::function<void(bool changed, std::optional<RemoteConfigError>)>;
 
+  // The document is a flat object of a few booleans; anything longer is not
+  // one, and is never held in memory whole.
+  static constexpr std::size_t maximumDocumentSize = 64 * 1024;
+
   // The default instance, made by AppPlatform::configure() with the URL of
   // the deployment. Using it before configure stops the process.
   static RemoteConfig& remoteConfig();
@@ -43,7 +48,9 @@ class RemoteConfig {
 
   // Asks the server unless the last successful fetch is younger than
   // expirationDuration (then it succeeds from what was fetched) or younger
-  // than the minimum fetch interval (then it is throttled).
+  // than the minimum fetch interval (then it is throttled). An answer longer
+  // than maximumDocumentSize, or not complete within the settings' fetch
+  // timeout, is dropped and the fetch fails.
   void fetch(double expirationDuration, FetchCompletion completion);
 
   // Makes the most recent fetch the active configuration. changed tells
@@ -63,6 +70,7 @@ class RemoteConfig {
   static void registerDefaultInstance(std::string url);
 
   struct State;
+  struct Request;
   std::string url_;
   std::shared_ptr<State> state_;
   std::unique_ptr<dispatch::SerialQueue> activationQueue_;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <gtkmm.h>
+
+#include "platform/ui/ContextMenu.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "support/display/Drivers.hpp"
 
@@ -62,15 +66,51 @@ TEST(NavigationController, HiddenBarOrHiddenBackButtonOffersNoWayBack) {
   EXPECT_EQ(window->topViewController(), second);
 }
 
-TEST(NavigationController, HiddenBarGivesTheScreenTheWholeWindow) {
+TEST(NavigationController, ScreenSpansTheWindowWithTheBarLyingOverIt) {
   std::vector<std::string> log;
   auto root = std::make_shared<Recorder>("root", &log);
   auto nav = ui::NavigationController::create(root);
   auto window = makeShownWindow(nav);
   ASSERT_TRUE(spinUntil([&] { return root->view()->height() > 0; }));
-  EXPECT_DOUBLE_EQ(root->view()->height(), 844 - 44);
-  nav->setNavigationBarHidden(true, false);
-  ASSERT_TRUE(spinUntil([&] { return root->view()->height() == 844; }, 2s));
+  // Shown or hidden, the bar never moves the screen.
+  for (bool hidden : {false, true, false}) {
+    SCOPED_TRACE(hidden ? "bar hidden" : "bar shown");
+    nav->setNavigationBarHidden(hidden, false);
+    settle(std::chrono::milliseconds(50));
+    auto origin = root->view()->originIn(*nav->view());
+    ASSERT_TRUE(origin);
+    EXPECT_DOUBLE_EQ(origin->second, 0);
+    EXPECT_DOUBLE_EQ(root->view()->height(), 844);
+    EXPECT_DOUBLE_EQ(root->view()->width(), 390);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A person closes the window: GTK destroys it before the scene lets go of
+// its screens at exit, and nothing may complain (a warning fails the test).
+TEST(NavigationController, ClosingTheWindowThenDroppingTheScreensIsQuiet) {
+  std::vector<std::string> log;
+  auto root = std::make_shared<Recorder>("root", &log);
+  auto nav = ui::NavigationController::create(root);
+  auto window = makeShownWindow(nav);
+  auto second = std::make_shared<Recorder>("second", &log);
+  nav->pushViewController(second, false);
+  auto leaf = std::make_shared<ui::Label>("entry");
+  second->view()->addSubview(leaf);
+  auto menu = std::make_unique<ui::ContextMenu>(*leaf, [] { return std::optional<ui::Menu>(); });
+  ASSERT_TRUE(spinUntil([&] { return leaf->isShownOnScreen(); }));
+
+  window->gtkWindow().close();
+  ASSERT_TRUE(spinUntil([&] { return !window->gtkWindow().gobj(); }));
+  menu.reset();
+  window.reset();
+  nav.reset();
+  second.reset();
+  root.reset();
+  leaf.reset();
 }
 
 }  // namespace

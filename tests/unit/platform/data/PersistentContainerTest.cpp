@@ -195,11 +195,85 @@ TEST_F(PersistentContainerTest, AStoreThatIsNotADatabaseReportsItsLoadError) {
   EXPECT_NE(loadError->printedUserInfo().find("not a database"), std::string::npos);
 }
 
+// Note tables as another build or another program may have left them.
+struct ForeignTable {
+  const char* name;
+  const char* create;
+};
+
+void PrintTo(const ForeignTable& table, std::ostream* out) { *out << table.name; }
+
+class PersistentContainerForeignTableTest : public PersistentContainerTest,
+                                            public ::testing::WithParamInterface<ForeignTable> {};
+
+TEST_P(PersistentContainerForeignTableTest, RecordsStayApartThroughFetchUpdateAndDelete) {
+  container.reset();
+  std::filesystem::remove(file);
+  testsupport::executeSql(file, std::string(GetParam().create) +
+                                    "; INSERT INTO Note (title, link) VALUES ('a', 'la'), ('b', 'lb'), ('c', 'lc')");
+  container = open();
+  ASSERT_TRUE(container);
+  EXPECT_EQ(titles(*container), (std::vector<std::optional<std::string>>{"a", "b", "c"}));
+
+  std::optional<data::StoreError> error;
+  auto objects = container->viewContext().fetch("Note", error);
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_NE(objects[0], objects[1]);
+  EXPECT_EQ(objects[1]->value("link"), "lb");
+  objects[1]->setValue("title", "B");
+  container->viewContext().deleteObject(objects[2]);
+  insert("d");
+  ASSERT_FALSE(container->viewContext().save());
+
+  container.reset();
+  container = open();
+  EXPECT_EQ(titles(*container), (std::vector<std::optional<std::string>>{"a", "B", "d"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, PersistentContainerForeignTableTest,
+    ::testing::Values(ForeignTable{"WithoutKeyColumn", "CREATE TABLE Note (title TEXT, link TEXT)"},
+                      ForeignTable{"KeyColumnOfAnotherKind", "CREATE TABLE Note (_pk TEXT, title TEXT, link TEXT)"},
+                      ForeignTable{"KeyColumnThatIsNotTheKey",
+                                   "CREATE TABLE Note (_pk INTEGER, title TEXT, link TEXT)"},
+                      ForeignTable{"ColumnNamedRowid", "CREATE TABLE Note (ROWID TEXT, title TEXT, link TEXT)"},
+                      ForeignTable{"LowerCaseTableName", "CREATE TABLE note (title TEXT, link TEXT)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PersistentContainerTest, ATableWithoutRowIdentityIsReportedAndLeftAsItIs) {
+  const char* tables[] = {
+      "CREATE TABLE Note (title TEXT PRIMARY KEY, link TEXT) WITHOUT ROWID;"
+      "INSERT INTO Note (title) VALUES ('a'), ('b')",
+      "CREATE TABLE Note (_pk INTEGER PRIMARY KEY, title TEXT) WITHOUT ROWID;"
+      "INSERT INTO Note VALUES (1, 'a'), (2, 'b')",
+      "CREATE TABLE Note (rowid TEXT, _rowid_ TEXT, oid TEXT, title TEXT, link TEXT);"
+      "INSERT INTO Note (title) VALUES ('a'), ('b')",
+  };
+  for (const char* create : tables) {
+    container.reset();
+    std::filesystem::remove(file);
+    testsupport::executeSql(file, create);
+    const auto before = testsupport::dumpOf(file);
+    PersistentContainer foreign(notesModel(), file);
+    std::optional<data::StoreError> loadError;
+    foreign.loadPersistentStores([&](const auto& error) { loadError = error; });
+    ASSERT_TRUE(loadError) << create;
+    EXPECT_NE(loadError->printedUserInfo().find("no row identity"), std::string::npos) << loadError->printedUserInfo();
+    EXPECT_EQ(testsupport::dumpOf(file), before) << create;
+  }
+}
+
 using PersistentContainerDeathTest = PersistentContainerTest;
 
 TEST_F(PersistentContainerDeathTest, TheNamedContainerStopsTheProcessWhenItsStoreCannotLoad) {
   testsupport::writeFile(data::Paths::dataDirectory() / "CoreData.sqlite", std::string(4096, 'x'));
   EXPECT_DEATH(PersistentContainer::named("CoreData"), "^Unresolved error, \\{.*not a database");
+}
+
+TEST_F(PersistentContainerDeathTest, TheNamedContainerStopsWhenItsRecordsCannotBeToldApart) {
+  testsupport::executeSql(data::Paths::dataDirectory() / "CoreData.sqlite",
+                          "CREATE TABLE App (id TEXT PRIMARY KEY, title TEXT, image TEXT) WITHOUT ROWID");
+  EXPECT_DEATH(PersistentContainer::named("CoreData"), "^Unresolved error, \\{.*no row identity");
 }
 
 TEST_F(PersistentContainerDeathTest, UseOffTheMainThreadStopsTheProcess) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,32 @@ inline std::string integrityOf(const std::filesystem::path& file) {
   }
   sqlite3_close(db);
   return result;
+}
+
+// Every table's schema and rows as text, to see that a file was left as it was.
+inline std::string dumpOf(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  std::string text;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "cannot open";
+  auto collect = [](void* out, int columns, char** values, char**) {
+    auto& into = *static_cast<std::string*>(out);
+    for (int i = 0; i < columns; ++i) into += std::string(values[i] ? values[i] : "NULL") + "|";
+    into += "\n";
+    return 0;
+  };
+  std::vector<std::string> tables;
+  sqlite3_exec(db, "SELECT sql FROM sqlite_schema ORDER BY name", collect, &text, nullptr);
+  sqlite3_exec(
+      db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name",
+      [](void* out, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
+        return 0;
+      },
+      &tables, nullptr);
+  for (const auto& table : tables)
+    sqlite3_exec(db, ("SELECT * FROM \"" + table + "\"").c_str(), collect, &text, nullptr);
+  sqlite3_close(db);
+  return text;
 }
 
 inline void writeFile(const std::filesystem::path& file, const std::string& bytes) {

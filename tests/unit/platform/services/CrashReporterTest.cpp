@@ -109,3 +109,97 @@ TEST(CrashReporterWithoutCrash, LeavesNoReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// Handlers of the kind a web engine adds for its own faults: installed after
+// ours, they pass a fault that is not theirs on to whoever was there before.
+struct sigaction gPrevious {};
+
+void chainToPrevious(int signal, siginfo_t* info, void* context) {
+  if (gPrevious.sa_flags & SA_SIGINFO)
+    gPrevious.sa_sigaction(signal, info, context);
+  else if (gPrevious.sa_handler != SIG_DFL && gPrevious.sa_handler != SIG_IGN)
+    gPrevious.sa_handler(signal);
+}
+
+void installChainingHandler(int flags) {
+  struct sigaction action {};
+  action.sa_sigaction = chainToPrevious;
+  action.sa_flags = SA_SIGINFO | flags;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGSEGV, SIGBUS, SIGABRT}) sigaction(signal, &action, signal == SIGSEGV ? &gPrevious : nullptr);
+}
+
+struct Neighbour {
+  const char* name;
+  void (*arrange)();  // runs in the child before the crash
+};
+
+void PrintTo(const Neighbour& neighbour, std::ostream* out) { *out << neighbour.name; }
+
+int reportCountOf(pid_t pid) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(CrashReporter::reportsDirectory()))
+    if (entry.path().filename().string().ends_with("-" + std::to_string(pid) + ".txt")) ++count;
+  return count;
+}
+
+class CrashReporterNeighbourTest : public ::testing::TestWithParam<Neighbour> {};
+
+TEST_P(CrashReporterNeighbourTest, OneReportAndDeathBySignalWhateverHandlerCameLater) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    // A report per second would give several files over a few seconds.
+    alarm(20);
+    GetParam().arrange();
+    writeThroughNull();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV) << "SIGALRM here means the crash never ended the process";
+  EXPECT_EQ(reportCountOf(child), 1);
+  EXPECT_NE(reportOf(child).find("signal: 11 SIGSEGV\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, CrashReporterNeighbourTest,
+    ::testing::Values(
+        Neighbour{"ChainingHandlerInstalledAfter",
+                  [] {
+                    CrashReporter::install();
+                    installChainingHandler(0);
+                  }},
+        Neighbour{"ChainingHandlerThatDefersTheSignal",
+                  [] {
+                    CrashReporter::install();
+                    installChainingHandler(SA_NODEFER);
+                  }},
+        Neighbour{"HandlerInstalledBefore",
+                  [] {
+                    installChainingHandler(0);
+                    CrashReporter::install();
+                  }},
+        Neighbour{"FaultRaisedAgainWhileHandling",
+                  [] {
+                    CrashReporter::install();
+                    // A handler that re-raises after passing it on, as some
+                    // crash catchers do.
+                    installChainingHandler(0);
+                    struct sigaction action {};
+                    action.sa_sigaction = [](int signal, siginfo_t* info, void* context) {
+                      chainToPrevious(signal, info, context);
+                      ::raise(signal);
+                    };
+                    action.sa_flags = SA_SIGINFO;
+                    sigemptyset(&action.sa_mask);
+                    sigaction(SIGSEGV, &action, nullptr);
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -183,6 +183,43 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAnswer{"NotFound", "", 404, "HTTP 404"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A document padded with blanks to exactly `size` bytes.
+std::string documentOfSize(std::size_t size) {
+  std::string document = R"({"showRareUsAlert": true})";
+  document.insert(1, size - document.size(), ' ');
+  return document;
+}
+
+TEST_F(RemoteConfigTest, AnswersUpToTheSizeLimitAreReadAndLongerOnesRefused) {
+  auto owned = client(server.url());
+  RemoteConfig& config = *owned;
+  server.respond(documentOfSize(RemoteConfig::maximumDocumentSize));
+  EXPECT_EQ(fetch(config).status, Status::success);
+
+  server.respond(documentOfSize(RemoteConfig::maximumDocumentSize + 1));
+  testing::internal::CaptureStderr();
+  auto refused = fetch(config);
+  const std::string console = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(refused.status, Status::failure);
+  ASSERT_TRUE(refused.error);
+  EXPECT_NE(refused.error->message.find("longer than 65536 bytes"), std::string::npos) << refused.error->message;
+  EXPECT_NE(console.find("Remote config fetch failed: the answer is longer than 65536 bytes"), std::string::npos)
+      << console;
+}
+
+TEST_F(RemoteConfigTest, AnAnswerNotCompleteByTheFetchTimeoutFails) {
+  server.respond(R"({"showRareUsAlert": true})");
+  server.neverAnswer();
+  RemoteConfig config(server.url());
+  config.setConfigSettings({.minimumFetchInterval = 0, .fetchTimeout = 0.2});
+  const auto started = std::chrono::steady_clock::now();
+  auto result = fetch(config);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+  EXPECT_EQ(result.status, Status::failure);
+  ASSERT_TRUE(result.error);
+  EXPECT_NE(result.error->message.find("no complete answer within 0.2 s"), std::string::npos) << result.error->message;
+}
+
 TEST_F(RemoteConfigTest, UnreachableOrMissingServerFails) {
   const std::pair<std::string, const char*> cases[] = {
       {configtest::closedPortURL(), ""},
