@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/services/core/Bundle.hpp"
 
@@ -96,14 +97,35 @@ Glib::RefPtr<PointSizedTexture> renderSvg(const std::string& data, const std::st
   }
 }
 
-std::shared_ptr<Image> load(const std::string& folder, const std::string& name, bool symbol) {
-  if (name.empty()) return nullptr;
+std::shared_ptr<Image> decode(const std::string& folder, const std::string& name, bool symbol) {
   const std::string path = folder + name + ".svg";
   auto data = services::Bundle::main()->resourceData(path);
   if (!data) return nullptr;
   auto texture = renderSvg(*data, path);
   if (!texture) return nullptr;
   return std::make_shared<Image>(texture, name, symbol);
+}
+
+// Pictures never change while the process runs: each is drawn from its SVG
+// once (milliseconds for an icon) and shared by every view that shows it.
+// The pictures belong to the main bundle they came from.
+std::shared_ptr<Image> load(const std::string& folder, const std::string& name, bool symbol) {
+  if (name.empty()) return nullptr;
+  struct Drawn {
+    std::shared_ptr<services::Bundle> bundle;
+    std::unordered_map<std::string, std::shared_ptr<Image>> images;
+  };
+  static auto& drawn = *new Drawn();  // kept to the very end
+  auto bundle = services::Bundle::main();
+  if (bundle != drawn.bundle) {
+    drawn.images.clear();
+    drawn.bundle = bundle;
+  }
+  const std::string key = folder + name;
+  if (auto found = drawn.images.find(key); found != drawn.images.end()) return found->second;
+  auto image = decode(folder, name, symbol);
+  drawn.images.emplace(key, image);
+  return image;
 }
 
 // Every pixel takes the tint's colour; its coverage is kept.
