@@ -8,7 +8,7 @@
 #include "modules/pin/PinViewController.hpp"
 #include "modules/rename/ReNameViewController.hpp"
 #include "modules/settings/SettingsViewController.hpp"
-#include "modules/web_screen/WebScreen.hpp"
+#include "modules/WebScreens.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/services/ReviewRequest.hpp"
 #include "platform/ui/AlertAction.hpp"
@@ -289,10 +289,7 @@ void MainViewController::selectTab(std::size_t index) {
 void MainViewController::openEntry(std::size_t item) {
   auto entry = MainRules::entryAt(lists_, item);
   if (!entry) return;
-  auto screen = std::make_shared<WebScreen>();
-  screen->modalPresentationStyle = ui::PresentationStyle::OverFullScreen;
-  screen->model = *entry;
-  present(screen, true);
+  present(WebScreens::entryScreen(*entry), true);
 }
 
 void MainViewController::didSelectApp(const AppModel& app) {

@@ -13,10 +13,25 @@ namespace ui {
 
 namespace {
 
-// Pictures are drawn at three pixels per point, but never past this many
-// pixels on a side (the full-screen backgrounds would be needlessly large).
-constexpr double kPixelsPerPoint = 3.0;
+// Pictures are drawn at the pixels per point of the sharpest screen attached
+// (at most three), but never past this many pixels on a side (the
+// full-screen backgrounds would be needlessly large). Drawing finer than any
+// screen shows only costs memory.
+constexpr int kMostPixelsPerPoint = 3;
 constexpr int kLongestSide = 2048;
+
+double pixelsPerPoint() {
+  int scale = 1;
+  if (GdkDisplay* display = gdk_display_get_default()) {
+    GListModel* monitors = gdk_display_get_monitors(display);
+    for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
+      auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, i));
+      scale = std::max(scale, gdk_monitor_get_scale_factor(monitor));
+      g_object_unref(monitor);
+    }
+  }
+  return std::min(scale, kMostPixelsPerPoint);
+}
 
 // A high-resolution rendering that reports its size in points, so that a
 // view showing it without constraints takes the picture's own size.
@@ -66,7 +81,7 @@ Glib::RefPtr<PointSizedTexture> renderSvg(const std::string& data, const std::st
     loader->signal_size_prepared().connect([&](int width, int height) {
       naturalWidth = width;
       naturalHeight = height;
-      double scale = std::min(kPixelsPerPoint, kLongestSide / static_cast<double>(std::max({width, height, 1})));
+      double scale = std::min(pixelsPerPoint(), kLongestSide / static_cast<double>(std::max({width, height, 1})));
       loader->set_size(std::max(1, static_cast<int>(std::lround(width * scale))),
                        std::max(1, static_cast<int>(std::lround(height * scale))));
     });
