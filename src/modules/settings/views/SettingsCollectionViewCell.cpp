@@ -41,6 +41,7 @@ void SettingsCollectionViewCell::setup() {
   insideView->addSubview(title);
   title->setNumberOfLines(1);
   title->setAdjustsFontSizeToFitWidth(true);
+  title->setMinimumScaleFactor(0.5);
   title->makeConstraints([this](ui::ConstraintMaker& make) {
     make.leading().equalTo(ui::trailingOf(image)).offset(15);
     make.trailing().equalToSuperview().offset(-50);
