@@ -1,5 +1,7 @@
 #include "managers/CoreDataManager.hpp"
 
+#include "managers/UserDefaultsManager.hpp"
+
 #include <glib.h>
 
 #include <cstdio>
@@ -17,9 +19,11 @@ CoreDataManager::CoreDataManager(std::function<data::PersistentContainer&()> con
 
 data::ManagedObjectContext& CoreDataManager::viewContext() { return container_().viewContext(); }
 
-void CoreDataManager::save() {
-  if (auto error = viewContext().save())
+bool CoreDataManager::save() {
+  auto error = viewContext().save();
+  if (error)
     std::cerr << "Could not save. " << error->description << ", " << error->printedUserInfo() << std::endl;
+  return !error;
 }
 
 std::vector<AppModel> CoreDataManager::fetchApps() {
@@ -75,7 +79,13 @@ void CoreDataManager::deleteApp(const AppModel& app) {
   fetchApps();
   if (!app.id) return;
   auto& context = viewContext();
+  bool found = false;
   for (auto& object : data)
-    if (object->value("id") == app.id) context.deleteObject(object);
-  save();
+    if (object->value("id") == app.id) {
+      context.deleteObject(object);
+      found = true;
+    }
+  // A deleted entry's login must not stay behind on disk: its captured
+  // session goes with it, once the entry itself is gone for good.
+  if (save() && found) UserDefaultsManager::shared().removeSession(*app.id);
 }

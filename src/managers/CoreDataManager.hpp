@@ -26,12 +26,13 @@ class CoreDataManager {
   void add(const AppModel& app);
   // Retitles every stored entry whose id equals the model's id.
   void rename(const AppModel& app);
-  // Deletes every stored entry whose id equals the model's id.
+  // Deletes every stored entry whose id equals the model's id, and with it
+  // the entry's captured session in the user defaults.
   void deleteApp(const AppModel& app);
 
  private:
   data::ManagedObjectContext& viewContext();
-  void save();
+  bool save();
 
   std::function<data::PersistentContainer&()> container_;
 };

@@ -7,9 +7,17 @@ UserDefaultsManager& UserDefaultsManager::shared() {
   return *manager;
 }
 
-void UserDefaultsManager::saveCookies(const std::vector<web::HTTPCookie>& cookies, const std::string& key) {
-  if (auto archive = data::CookieArchive::encode(cookies)) userDefaults.setData(key, *archive);
-  else userDefaults.removeObject(key);
+bool UserDefaultsManager::saveCookies(const std::vector<web::HTTPCookie>& cookies, const std::string& key) {
+  if (auto archive = data::CookieArchive::encode(cookies)) return userDefaults.setData(key, *archive);
+  userDefaults.removeObject(key);
+  return false;
+}
+
+bool UserDefaultsManager::removeSession(const std::string& id) {
+  bool removed = true;
+  for (const auto& key : {cookiesKey(id), localStorageKey(id), localOriginKey(id)})
+    removed = userDefaults.removeObject(key) && removed;
+  return removed;
 }
 
 std::vector<web::HTTPCookie> UserDefaultsManager::loadCookies(const std::string& key) {

@@ -18,7 +18,17 @@ class UserDefaultsManager {
   data::UserDefaults& userDefaults;
 
   // Stores the list under `key`; if it cannot be archived the key is removed.
-  void saveCookies(const std::vector<web::HTTPCookie>& cookies, const std::string& key);
+  // Returns whether the list reached the store.
+  bool saveCookies(const std::vector<web::HTTPCookie>& cookies, const std::string& key);
   // The list stored under `key`; empty when there is none or it is unreadable.
   std::vector<web::HTTPCookie> loadCookies(const std::string& key);
+
+  // Where an entry's captured session lives: its cookies, its local storage
+  // and the origin that storage came from.
+  static std::string cookiesKey(const std::string& id) { return id; }
+  static std::string localStorageKey(const std::string& id) { return id + "local"; }
+  static std::string localOriginKey(const std::string& id) { return id + "localOrigin"; }
+  // Forgets an entry's captured session (its cookies hold live logins).
+  // Returns whether every key is gone.
+  bool removeSession(const std::string& id);
 };

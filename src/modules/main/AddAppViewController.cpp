@@ -26,7 +26,8 @@ void AddAppViewController::viewDidLoad() { setup(); }
 
 void AddAppViewController::setup() {
   auto root = view();
-  root->setBackgroundColor(Assets::Background().color());
+  // Looked up plainly: without the colour the screen simply has none.
+  root->setBackgroundColor(ui::Color::named(Assets::Background().name));
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
 
   root->addSubview(backView);

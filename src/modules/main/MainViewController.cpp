@@ -8,7 +8,7 @@
 #include "modules/pin/PinViewController.hpp"
 #include "modules/rename/ReNameViewController.hpp"
 #include "modules/settings/SettingsViewController.hpp"
-#include "modules/web_screen/WebScreen.hpp"
+#include "modules/WebScreens.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/services/ReviewRequest.hpp"
 #include "platform/ui/AlertAction.hpp"
@@ -75,7 +75,8 @@ void MainViewController::presentPinScreen() {
 void MainViewController::setupUI() {
   hidesBackButton = true;
   auto root = view();
-  root->setBackgroundColor(Assets::Background().color());
+  // Looked up plainly: without the colour the screen simply has none.
+  root->setBackgroundColor(ui::Color::named(Assets::Background().name));
   const bool tall = isTallScreen();
   auto self = std::static_pointer_cast<MainViewController>(shared_from_this());
   std::weak_ptr<MainViewController> weakSelf = self;
@@ -291,10 +292,7 @@ void MainViewController::selectTab(std::size_t index) {
 void MainViewController::openEntry(std::size_t item) {
   auto entry = MainRules::entryAt(lists_, item);
   if (!entry) return;
-  auto screen = std::make_shared<WebScreen>();
-  screen->modalPresentationStyle = ui::PresentationStyle::OverFullScreen;
-  screen->model = *entry;
-  present(screen, true);
+  present(WebScreens::entryScreen(*entry), true);
 }
 
 void MainViewController::didSelectApp(const AppModel& app) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
+#include "platform/ui/Image.hpp"
 #include "resources/Assets.hpp"
 #include "resources/core/LocalizedStrings.hpp"
 
@@ -98,7 +99,8 @@ void PinViewController::setup() {
   });
 
   contentView->addSubview(closeButton);
-  closeButton->setImage(Assets::loadImage("CloseButton"));
+  // Looked up plainly: without the picture the button is simply empty.
+  closeButton->setImage(ui::Image::named("CloseButton"));
   closeButton->setEnabled(state != State::hasPassword);
   std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
   closeButton->addAction([weakSelf] {

@@ -5,7 +5,7 @@
 #include "modules/guide/GuideViewController.hpp"
 #include "modules/pin/PinViewController.hpp"
 #include "modules/settings/SettingsRules.hpp"
-#include "modules/settings/WebViewController.hpp"
+#include "modules/WebScreens.hpp"
 #include "modules/settings/views/SettingsCollectionViewCell.hpp"
 #include "platform/services/ReviewRequest.hpp"
 #include "platform/services/ShareSheet.hpp"
@@ -250,7 +250,5 @@ void SettingsViewController::openPrivacy() {
 void SettingsViewController::showWebPage(const std::string& address) {
   auto url = services::URLOpener::url(address);
   if (!url) return;
-  auto page = std::make_shared<WebViewController>();
-  page->url = *url;
-  present(page, true);
+  present(WebScreens::documentScreen(*url), true);
 }

@@ -1,5 +1,6 @@
 #include "modules/web_screen/SessionSwapCoordinator.hpp"
 
+#include <iostream>
 #include <memory>
 
 #include "platform/dispatch/MainQueue.hpp"
@@ -9,8 +10,8 @@ SessionSwapCoordinator& SessionSwapCoordinator::shared() {
   return *coordinator;
 }
 
-void SessionSwapCoordinator::enqueue(std::string label, Step step) {
-  waiting_.push_back({std::move(label), std::move(step)});
+void SessionSwapCoordinator::enqueue(std::string label, Step step, std::chrono::milliseconds deadline) {
+  waiting_.push_back({std::move(label), std::move(step), deadline});
   if (!running_) runNext();
 }
 
@@ -35,10 +36,16 @@ void SessionSwapCoordinator::runNext() {
   waiting_.pop_front();
   // A step may finish synchronously; the next one still starts on a later
   // turn so that no step runs inside another's completion.
-  auto called = std::make_shared<bool>(false);
-  entry.step([this, called] {
-    if (*called) return;  // a step that reports twice does not skip a turn
-    *called = true;
+  auto over = std::make_shared<bool>(false);
+  auto finish = [this, over] {
+    if (*over) return;  // reported twice, or after its deadline
+    *over = true;
     dispatch::MainQueue::async([this] { runNext(); });
+  };
+  dispatch::MainQueue::after(entry.deadline, [over, finish, label = entry.label] {
+    if (*over) return;
+    std::cerr << "Session " << label << " did not finish in time; going on without it." << std::endl;
+    finish();
   });
+  entry.step(finish);
 }

@@ -169,6 +169,7 @@ void WebScreen::showNoConnectionAlert() {
                  if (!screen) return;
                  // Closed without a capture: the next open clears what stays.
                  screen->stopListening();
+                 if (screen->webView) WebSessionSwap::forget(screen->webView);
                  screen->dismiss(true);
                },
                std::nullopt, true, {});
@@ -205,6 +206,20 @@ void WebScreen::reloadAction() {
   if (webView) webView->reload();
 }
 
-void WebScreen::didFinishNavigation(web::WebView&) { spiner->stopAnimating(); }
+void WebScreen::viewWillDisappear(bool animated) {
+  ui::ViewController::viewWillDisappear(animated);
+  // The page leaves the screen with the close, not with the slide that
+  // follows: the slide gives its content sizes far beyond the window, which
+  // a live page should never be drawn at.
+  if (webHost_) webHost_->setHidden(true);
+}
+
+void WebScreen::didFinishNavigation(web::WebView& view) {
+  spiner->stopAnimating();
+  // Kept as the visit goes, so that a crash loses no login that a finished
+  // page load has shown.
+  if (!closed_ && model && webView && &view == webView.get())
+    WebSessionSwap::checkpoint(*model, userDefaultsManager, webView);
+}
 
 void WebScreen::didFailNavigation(web::WebView&, const web::NavigationError&) { spiner->stopAnimating(); }

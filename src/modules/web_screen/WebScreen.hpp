@@ -27,6 +27,7 @@ class WebScreen : public ui::ViewController, public web::NavigationDelegate {
 
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
   // Bar actions.
   void crossAction();

@@ -1,10 +1,13 @@
 #include "modules/web_screen/WebSessionSwap.hpp"
 
 #include <iostream>
+#include <optional>
 
 #include "managers/UserDefaultsManager.hpp"
 #include "modules/web_screen/SessionSwapCoordinator.hpp"
 #include "modules/web_screen/WebScreenRules.hpp"
+#include "platform/data/LocalStorageCodec.hpp"
+#include "platform/dispatch/MainQueue.hpp"
 #include "platform/web/CookieStore.hpp"
 #include "platform/web/SecurityOrigin.hpp"
 #include "platform/web/WebView.hpp"
@@ -12,9 +15,18 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+using Cookies = std::vector<web::HTTPCookie>;
+
+// Deadlines of the steps inside a capture; together well inside kCaptureBound.
+constexpr auto kEndBound = 1000ms;
+constexpr auto kCookieBound = 1000ms;
+constexpr auto kRestoreBound = 3000ms;
+constexpr auto kCheckpointBound = 3000ms;
+
 web::CookieStore& cookieStore() { return web::WebsiteDataStore::defaultStore().httpCookieStore(); }
 
-std::string describe(const std::vector<web::HTTPCookie>& cookies) {
+std::string describe(const Cookies& cookies) {
   std::string text = "[";
   for (const auto& cookie : cookies) {
     if (text.size() > 1) text += ", ";
@@ -24,23 +36,106 @@ std::string describe(const std::vector<web::HTTPCookie>& cookies) {
   return text + "]";
 }
 
-// Clears the jar and checks it stayed empty: a page that is still running
-// can set a cookie between two requests.
-void emptyJar(int attemptsLeft, std::function<void()> done) {
-  cookieStore().removeAllCookies([attemptsLeft, done = std::move(done)](bool) mutable {
-    cookieStore().getAllCookies([attemptsLeft, done = std::move(done)](auto left) mutable {
-      if (left.empty()) return done();
-      if (attemptsLeft <= 1) {
-        std::cerr << "Cookies still in the store after a close: " << describe(left) << "\n";
-        return done();
-      }
-      emptyJar(attemptsLeft - 1, std::move(done));
-    });
+// Runs `start`, handing its answer to `then` once; when no answer has come
+// by the deadline, `then` gets nothing and a late answer is dropped.
+template <typename Value>
+void answerWithin(std::chrono::milliseconds deadline, std::function<void(std::function<void(Value)>)> start,
+                  std::function<void(std::optional<Value>)> then) {
+  auto answered = std::make_shared<bool>(false);
+  auto shared = std::make_shared<std::function<void(std::optional<Value>)>>(std::move(then));
+  dispatch::MainQueue::after(deadline, [answered, shared] {
+    if (*answered) return;
+    *answered = true;
+    (*shared)(std::nullopt);
+  });
+  start([answered, shared](Value value) {
+    if (*answered) return;
+    *answered = true;
+    (*shared)(std::move(value));
   });
 }
 
-bool sameCookie(const web::HTTPCookie& a, const web::HTTPCookie& b) {
-  return a.name == b.name && a.domain == b.domain && a.path == b.path;
+void readCookies(std::chrono::milliseconds deadline, std::function<void(std::optional<Cookies>)> then) {
+  answerWithin<Cookies>(deadline, [](auto answer) { cookieStore().getAllCookies(std::move(answer)); },
+                        std::move(then));
+}
+
+// Clears the jar and checks it stayed empty; stops once `over` is set (the
+// store may hold the next entry's cookies by then).
+void emptyJar(int attemptsLeft, std::shared_ptr<bool> over, std::function<void()> done) {
+  if (*over) return done();
+  answerWithin<bool>(kCookieBound, [](auto answer) { cookieStore().removeAllCookies(std::move(answer)); },
+                     [attemptsLeft, over, done = std::move(done)](std::optional<bool>) mutable {
+                       readCookies(kCookieBound, [attemptsLeft, over, done = std::move(done)](auto left) mutable {
+                         if (*over || (left && left->empty())) return done();
+                         if (attemptsLeft <= 1) {
+                           std::cerr << "Cookies still in the store after a close: "
+                                     << (left ? describe(*left) : std::string("(unreadable)")) << "\n";
+                           return done();
+                         }
+                         emptyJar(attemptsLeft - 1, over, std::move(done));
+                       });
+                     });
+}
+
+// The entry whose state is in the store now, if its screen is open.
+struct OpenVisit {
+  AppModel model;
+  UserDefaultsManager* defaults = nullptr;
+  std::weak_ptr<web::WebView> view;
+};
+std::optional<OpenVisit>& openVisit() {
+  static std::optional<OpenVisit> visit;
+  return visit;
+}
+bool isOpenVisit(const std::shared_ptr<web::WebView>& view) {
+  return openVisit() && openVisit()->view.lock() == view;
+}
+
+// Cookies a capture could not save: they stayed in the store, and the next
+// restore (which must empty the store) tries once more first.
+struct Unsaved {
+  std::string key;
+  Cookies cookies;
+  UserDefaultsManager* defaults = nullptr;
+};
+std::optional<Unsaved>& unsaved() {
+  static std::optional<Unsaved> left;
+  return left;
+}
+
+void saveUnsavedBeforeTheyGo() {
+  auto left = std::move(unsaved());
+  unsaved().reset();
+  if (!left) return;
+  if (left->defaults->saveCookies(left->cookies, left->key))
+    std::cerr << "Saved the cookies of " << left->key << " that an earlier close could not save.\n";
+  else
+    std::cerr << "Still could not save the cookies of " << left->key << "; the next entry replaces them.\n";
+}
+
+// Reads the page's local storage within the deadline; nothing when the page
+// did not answer in time.
+void readLocalStorage(const std::shared_ptr<web::WebView>& view,
+                      std::function<void(std::optional<web::ScriptResult>)> then) {
+  answerWithin<web::ScriptResult>(
+      WebSessionSwap::kScriptBound,
+      [view](auto answer) { view->evaluateJavaScript(WebScreenRules::captureScript(), std::move(answer)); },
+      std::move(then));
+}
+
+void keepLocalStorage(const AppModel& model, UserDefaultsManager& defaults, const web::ScriptResult& result,
+                      const std::string& origin) {
+  if (!result.succeeded()) return;
+  auto captured = data::LocalStorageCodec::fromCaptureJSON(result.json);
+  if (!captured.storage) {
+    std::cerr << "The page's local storage could not be read (" << captured.error << "); the saved one is kept."
+              << std::endl;
+    return;
+  }
+  defaults.userDefaults.setDictionary(WebScreenRules::localStorageKey(model),
+                                      data::LocalStorageCodec::toDictionary(*captured.storage));
+  defaults.userDefaults.setString(WebScreenRules::localOriginKey(model), origin);
 }
 
 }  // namespace
@@ -64,49 +159,129 @@ web::WebViewConfiguration WebSessionSwap::configurationFor(const AppModel& model
 
 void WebSessionSwap::restoreAndLoad(const AppModel& model, UserDefaultsManager& defaults,
                                     std::shared_ptr<web::WebView> view, web::URLRequest request) {
+  openVisit() = OpenVisit{model, &defaults, view};
   auto cookies = defaults.loadCookies(WebScreenRules::cookiesKey(model));
   SessionSwapCoordinator::shared().enqueue(
-      "restore", [cookies = std::move(cookies), view, request](SessionSwapCoordinator::Done done) {
-        cookieStore().replaceAllCookies(cookies, [cookies, view, request, done](bool) {
-          view->load(request);
-          done();
-          // The store may refuse some (expired since the close, say); only
-          // worth a line on the console, so it does not hold up the page.
-          cookieStore().getAllCookies([cookies](auto kept) {
-            for (const auto& cookie : cookies) {
-              bool found = false;
-              for (const auto& other : kept) found = found || sameCookie(cookie, other);
-              if (!found) std::cerr << "Cookie not restored: " << describe({cookie}) << "\n";
-            }
+      "restore",
+      [cookies = std::move(cookies), view, request](SessionSwapCoordinator::Done done) {
+        saveUnsavedBeforeTheyGo();
+        // The whole jar is replaced: whatever an earlier visit left (a close
+        // without capture, a capture that ran out of time) is gone first.
+        answerWithin<bool>(
+            kRestoreBound - 200ms,
+            [cookies](auto answer) { cookieStore().replaceAllCookies(cookies, std::move(answer)); },
+            [cookies, view, request, done](std::optional<bool> replaced) {
+              if (!replaced) std::cerr << "The cookie store did not answer; the page loads without waiting.\n";
+              view->load(request);
+              done();
+              // The store may refuse some (expired since the close, say); only
+              // worth a line on the console, so it does not hold up the page.
+              cookieStore().getAllCookies([cookies](auto kept) {
+                for (const auto& cookie : cookies) {
+                  bool found = false;
+                  for (const auto& other : kept)
+                    found = found || (cookie.name == other.name && cookie.domain == other.domain &&
+                                      cookie.path == other.path);
+                  if (!found) std::cerr << "Cookie not restored: " << describe({cookie}) << "\n";
+                }
+              });
+            });
+      },
+      kRestoreBound);
+}
+
+void WebSessionSwap::checkpoint(const AppModel& model, UserDefaultsManager& defaults,
+                                std::shared_ptr<web::WebView> view) {
+  if (!model.id) return;  // nowhere to keep it
+  SessionSwapCoordinator::shared().enqueue(
+      "save",
+      [model, &defaults, view](SessionSwapCoordinator::Done done) {
+        // Closed meanwhile: its capture has the last word.
+        if (!isOpenVisit(view) || view->hasEnded()) return done();
+        readLocalStorage(view, [model, &defaults, view, done](std::optional<web::ScriptResult> result) {
+          if (!isOpenVisit(view)) return done();
+          if (result) keepLocalStorage(model, defaults, *result, view->committedOrigin());
+          readCookies(kCookieBound, [model, &defaults, view, done](std::optional<Cookies> cookies) {
+            if (cookies && isOpenVisit(view) && !defaults.saveCookies(*cookies, *model.id))
+              std::cerr << "Could not save the session of " << *model.id << " as it goes.\n";
+            done();
           });
         });
-      });
+      },
+      kCheckpointBound);
+}
+
+void WebSessionSwap::forget(const std::shared_ptr<web::WebView>& view) {
+  if (isOpenVisit(view)) openVisit().reset();
 }
 
 void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& defaults,
                              std::shared_ptr<web::WebView> view, std::function<void()> finished) {
+  forget(view);
   SessionSwapCoordinator::shared().enqueue(
-      "capture", [model, &defaults, view, finished](SessionSwapCoordinator::Done done) {
-        view->evaluateJavaScript(
-            WebScreenRules::captureScript(),
-            [model, &defaults, view, finished, done](web::ScriptResult result) {
-              if (result.succeeded() && result.value.is_object()) {
-                defaults.userDefaults.setDictionary(WebScreenRules::localStorageKey(model), result.value);
-                defaults.userDefaults.setString(WebScreenRules::localOriginKey(model),
-                                                view->committedOrigin());
-              }
-              std::cout << (result.error ? *result.error : std::string("nil")) << std::endl;
+      "capture",
+      [model, &defaults, view, finished](SessionSwapCoordinator::Done done) {
+        // Past the bound the next entry goes on, and nothing of this capture
+        // may touch the store or the defaults any more.
+        auto over = std::make_shared<bool>(false);
+        auto end = [over, finished, done] {
+          if (*over) return;
+          *over = true;
+          if (finished) finished();
+          done();
+        };
+        dispatch::MainQueue::after(kCaptureBound, [over, end, model] {
+          if (*over) return;
+          std::cerr << "Closing " << model.id.value_or("") << " took too long; the next entry goes on.\n";
+          end();
+        });
 
-              // No more requests from the page while its cookies are read.
-              view->stopLoading();
-              cookieStore().getAllCookies([model, &defaults, finished, done](auto cookies) {
-                if (model.id) defaults.saveCookies(cookies, *model.id);
-                emptyJar(3, [cookies, finished, done] {
-                  std::cout << describe(cookies) << std::endl;
-                  if (finished) finished();
-                  done();
+        // 1. Local storage, while the page still runs.
+        readLocalStorage(view, [model, &defaults, view, over, end](std::optional<web::ScriptResult> result) {
+          if (*over) return;
+          if (result) {
+            keepLocalStorage(model, defaults, *result, view->committedOrigin());
+            std::cout << (result->error ? *result->error : std::string("nil")) << std::endl;
+          } else {
+            std::cout << "The page did not answer in time; its local storage stays as it was saved." << std::endl;
+          }
+
+          // 2. The page ends: nothing of it can write a cookie after this.
+          answerWithin<bool>(
+              kEndBound, [view](auto answer) { view->endPage([answer] { answer(true); }); },
+              [model, &defaults, over, end](std::optional<bool>) {
+                if (*over) return;
+
+                // 3. Every cookie of the store, saved under the entry, then removed.
+                readCookies(kCookieBound, [model, &defaults, over, end](std::optional<Cookies> cookies) {
+                  if (*over) return;
+                  if (!cookies) {
+                    std::cerr << "The cookie store did not answer; the next entry replaces what is in it.\n";
+                    return end();
+                  }
+                  if (model.id && !defaults.saveCookies(*cookies, *model.id)) {
+                    // Keep them where they are rather than lose them.
+                    std::cerr << "Could not save the cookies of " << *model.id
+                              << "; they stay in the store for now.\n";
+                    unsaved() = Unsaved{*model.id, *cookies, &defaults};
+                    return end();
+                  }
+                  emptyJar(3, over, [cookies = *cookies, over, end] {
+                    if (*over) return;
+                    std::cout << describe(cookies) << std::endl;
+                    end();
+                  });
                 });
               });
-            });
-      });
+        });
+      },
+      kCaptureBound + 1000ms);
+}
+
+void WebSessionSwap::captureOpenVisit(std::function<void()> finished) {
+  if (auto visit = openVisit()) {
+    if (auto view = visit->view.lock()) capture(visit->model, *visit->defaults, view);
+    openVisit().reset();
+  }
+  SessionSwapCoordinator::shared().whenIdle(std::move(finished));
 }

@@ -1,6 +1,7 @@
 #include "platform/data/UserDefaults.hpp"
 
 #include <cstdio>
+#include <ctime>
 
 #include "platform/data/Paths.hpp"
 #include "platform/data/SqliteDatabase.hpp"
@@ -21,19 +22,88 @@ UserDefaults& UserDefaults::standard() {
   return defaults;
 }
 
+namespace {
+
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+bool isDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == kSqliteCorrupt || primary == kSqliteNotADatabase;
+}
+
+// "UserDefaults.sqlite" -> "UserDefaults.sqlite.damaged-20261212-224901" (with
+// a counter should that name exist already).
+std::filesystem::path asideName(const std::filesystem::path& file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  auto name = file;
+  name += std::string(".damaged-") + stamp;
+  auto candidate = name;
+  for (int n = 2; std::filesystem::exists(candidate); ++n) {
+    candidate = name;
+    candidate += "-" + std::to_string(n);
+  }
+  return candidate;
+}
+
+std::unique_ptr<SqliteDatabase> openWithTable(const std::filesystem::path& file, int& code, std::string& message) {
+  auto database = SqliteDatabase::open(file, code, message);
+  if (!database) return nullptr;
+  // A file that is not a database may open and only fail here; reading the
+  // table once catches a damaged one too.
+  if (!database->execute(
+          "CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value BLOB)") ||
+      !database->execute("SELECT count(*) FROM defaults")) {
+    code = database->errorCode();
+    message = database->errorMessage();
+    return nullptr;
+  }
+  return database;
+}
+
+}  // namespace
+
 UserDefaults::UserDefaults(const std::filesystem::path& file) {
   int code = 0;
   std::string message;
-  database_ = SqliteDatabase::open(file, code, message);
+  database_ = openWithTable(file, code, message);
+  if (!database_ && isDamage(code)) {
+    // Keep the damaged file for whoever wants to look at it, and go on with
+    // a fresh one on disk, so that what is set from now on is kept.
+    const auto aside = asideName(file);
+    std::error_code moved;
+    std::filesystem::rename(file, aside, moved);
+    if (!moved) {
+      Paths::restrictFile(aside);
+      for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        std::filesystem::path log = file;
+        log += suffix;
+        std::filesystem::path logAside = aside;
+        logAside += suffix;
+        if (std::filesystem::exists(log, ignored)) {
+          std::filesystem::rename(log, logAside, ignored);
+          Paths::restrictFile(logAside);
+        }
+      }
+      std::fprintf(stderr, "The user defaults at %s could not be read (%s); kept them as %s and started a new file.\n",
+                   file.c_str(), message.c_str(), aside.c_str());
+      database_ = openWithTable(file, code, message);
+    } else {
+      std::fprintf(stderr, "The user defaults at %s could not be read (%s) nor moved aside (%s).\n", file.c_str(),
+                   message.c_str(), moved.message().c_str());
+    }
+  }
   if (!database_) {
     // Better a run that forgets its settings than no run at all.
     std::fprintf(stderr, "Could not open the user defaults at %s (%s); settings will not be kept.\n",
                  file.c_str(), message.c_str());
-    database_ = SqliteDatabase::open(":memory:", code, message);
+    database_ = openWithTable(":memory:", code, message);
   }
-  if (database_)
-    database_->execute(
-        "CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value BLOB)");
 }
 
 UserDefaults::~UserDefaults() = default;

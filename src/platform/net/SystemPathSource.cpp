@@ -6,15 +6,8 @@ namespace net {
 
 SystemPathSource::~SystemPathSource() { cancel(); }
 
-Path SystemPathSource::pathForConnectivity(int connectivity) {
-  switch (static_cast<GNetworkConnectivity>(connectivity)) {
-    case G_NETWORK_CONNECTIVITY_FULL: return Path{PathStatus::satisfied};
-    // Behind a captive portal the path exists but needs the user first.
-    case G_NETWORK_CONNECTIVITY_PORTAL: return Path{PathStatus::requiresConnection};
-    case G_NETWORK_CONNECTIVITY_LOCAL:
-    case G_NETWORK_CONNECTIVITY_LIMITED: break;
-  }
-  return Path{PathStatus::unsatisfied};
+Path SystemPathSource::pathFor(bool networkAvailable) {
+  return Path{networkAvailable ? PathStatus::satisfied : PathStatus::unsatisfied};
 }
 
 void SystemPathSource::start(Delivery deliver) {
@@ -24,7 +17,7 @@ void SystemPathSource::start(Delivery deliver) {
     deliver_ = std::move(deliver);
     monitor_ = g_network_monitor_get_default();
     // "network-changed" follows every change of route or connectivity, after
-    // the connectivity property has been updated.
+    // the network-available property has been updated.
     handlerId_ = g_signal_connect(monitor_, "network-changed", G_CALLBACK(networkChanged), this);
   }
   deliverCurrent();
@@ -48,7 +41,7 @@ void SystemPathSource::deliverCurrent() {
     std::lock_guard lock(mutex_);
     if (!deliver_ || !monitor_) return;
     deliver = deliver_;
-    path = pathForConnectivity(g_network_monitor_get_connectivity(monitor_));
+    path = pathFor(g_network_monitor_get_network_available(monitor_));
   }
   deliver(path);
 }

@@ -7,8 +7,10 @@ typedef struct _GNetworkMonitor GNetworkMonitor;
 
 namespace net {
 
-// Paths from GIO's default network monitor: full connectivity is satisfied,
-// anything less is not. Start and cancel on the main thread; GIO reports
+// Paths from GIO's default network monitor: a network GIO reports as
+// available is a usable path, whatever the desktop's connectivity check says
+// (proxy-only networks and blocked check hosts fail that check, yet the web
+// works). Start and cancel on the main thread; GIO reports
 // changes on the main context.
 class SystemPathSource : public PathSource {
  public:
@@ -18,8 +20,8 @@ class SystemPathSource : public PathSource {
   void start(Delivery deliver) override;
   void cancel() override;
 
-  // Maps a GNetworkConnectivity value.
-  static Path pathForConnectivity(int connectivity);
+  // From GIO's network-available flag.
+  static Path pathFor(bool networkAvailable);
 
  private:
   static void networkChanged(GNetworkMonitor* monitor, int available, void* self);

@@ -1,6 +1,6 @@
 #include "platform/services/ReviewSheetViewController.hpp"
 
-#include "platform/services/core/Bundle.hpp"
+#include "platform/services/core/SystemTexts.hpp"
 #include "platform/services/PromptCard.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
@@ -21,9 +21,7 @@ void ReviewSheetViewController::loadView() {
   PromptCard prompt;
   auto& card = prompt.card;
 
-  titleLabel = std::make_shared<ui::Label>("Enjoying " +
-                                           Bundle::main()->infoValue("CFBundleDisplayName").value_or("Brindlecove") +
-                                           "?\nTap a star to rate it.");
+  titleLabel = std::make_shared<ui::Label>(systemText(SystemText::reviewTitle, applicationDisplayName()));
   titleLabel->setFont(ui::Font::system(17, ui::FontWeight::Semibold));
   titleLabel->setTextAlignment(ui::TextAlignment::Center);
   titleLabel->setNumberOfLines(0);
@@ -54,9 +52,9 @@ void ReviewSheetViewController::loadView() {
   }
 
   notNowButton = std::make_shared<ui::Button>();
-  notNowButton->setTitle("Not Now");
+  notNowButton->setTitle(systemText(SystemText::reviewNotNow));
   submitButton = std::make_shared<ui::Button>();
-  submitButton->setTitle("Submit");
+  submitButton->setTitle(systemText(SystemText::reviewSubmit));
   submitButton->setFont(ui::Font::system(17, ui::FontWeight::Semibold));
   submitButton->setEnabled(false);
   card->addSubview(notNowButton);

@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 
 #include "platform/services/core/MailComposer.hpp"
+#include "platform/services/core/SystemTexts.hpp"
 #include "platform/services/core/URLOpener.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
@@ -43,9 +44,9 @@ void ShareSheet::loadView() {
     make.centerX().equalToSuperview();
   });
 
-  copyButton = makeChoice("Copy Link");
-  mailButton = makeChoice("Send by E-mail");
-  openButton = makeChoice("Open in Browser");
+  copyButton = makeChoice(systemText(SystemText::copyLink));
+  mailButton = makeChoice(systemText(SystemText::sendByEmail));
+  openButton = makeChoice(systemText(SystemText::openInBrowser));
   mailButton->setEnabled(MailComposer::canSendMail());
 
   std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();

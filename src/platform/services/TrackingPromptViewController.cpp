@@ -1,6 +1,7 @@
 #include "platform/services/TrackingPromptViewController.hpp"
 
 #include "platform/services/PromptCard.hpp"
+#include "platform/services/core/SystemTexts.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Layout.hpp"
@@ -18,8 +19,7 @@ void TrackingPromptViewController::loadView() {
   PromptCard prompt;
   auto& card = prompt.card;
 
-  titleLabel = std::make_shared<ui::Label>(
-      "Allow \u201CBrindlecove\u201D to track your activity across other companies\u2019 apps and websites?");
+  titleLabel = std::make_shared<ui::Label>(systemText(SystemText::trackingTitle, applicationDisplayName()));
   titleLabel->setFont(ui::Font::system(17, ui::FontWeight::Semibold));
   titleLabel->setTextAlignment(ui::TextAlignment::Center);
   titleLabel->setNumberOfLines(0);
@@ -30,9 +30,9 @@ void TrackingPromptViewController::loadView() {
   messageLabel->setNumberOfLines(0);
   messageLabel->setPreferredMaxLayoutWidth(kTextWidth);
   denyButton = std::make_shared<ui::Button>();
-  denyButton->setTitle("Ask App Not to Track");
+  denyButton->setTitle(systemText(SystemText::trackingDeny));
   allowButton = std::make_shared<ui::Button>();
-  allowButton->setTitle("Allow");
+  allowButton->setTitle(systemText(SystemText::trackingAllow));
   for (auto& v : std::initializer_list<std::shared_ptr<ui::View>>{titleLabel, messageLabel, denyButton, allowButton})
     card->addSubview(v);
 

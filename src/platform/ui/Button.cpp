@@ -94,7 +94,11 @@ void Button::sizeToFit() {
   invalidateIntrinsicContentSize();
 }
 
-void Button::setEnabled(bool enabled) { button().set_sensitive(enabled); }
+void Button::setEnabled(bool enabled) {
+  button().set_sensitive(enabled);
+  // A disabled button's picture is drawn faded, so the button looks inert.
+  picture_->set_opacity(enabled ? 1.0 : kDisabledImageOpacity);
+}
 bool Button::isEnabled() const { return button().get_sensitive(); }
 
 void Button::addAction(std::function<void()> action) { actions_.push_back(std::move(action)); }

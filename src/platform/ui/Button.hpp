@@ -39,7 +39,9 @@ class Button : public View {
   // shown whole, never cut short.
   void sizeToFit();
 
+  // A disabled button takes no taps and draws its image faded.
   void setEnabled(bool enabled);
+  static constexpr double kDisabledImageOpacity = 0.4;
   bool isEnabled() const;
 
   void addAction(std::function<void()> action);

@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include "platform/services/core/SystemTexts.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
@@ -56,7 +57,7 @@ void NavigationController::loadView() {
   bar_ = std::make_shared<View>();
   backButton_ = std::make_shared<Button>();
   backButton_->setImage(Image::systemNamed("chevron.backward"));
-  backButton_->setTitle("Back");
+  backButton_->setTitle(services::systemText(services::SystemText::back));
   backButton_->setTitleColor(Color::systemBlue());
   backButton_->addAction([this] { popViewController(true); });
   titleLabel_ = std::make_shared<Label>();

@@ -26,11 +26,15 @@ TextField::TextField() : View(new Gtk::Text()) {
   handlers_.push_back(g_signal_connect(gobj, "changed", G_CALLBACK(onChanged), this));
   handlers_.push_back(g_signal_connect(gobj, "backspace", G_CALLBACK(onBackspace), this));
   handlers_.push_back(g_signal_connect(gobj, "activate", G_CALLBACK(onActivate), this));
+  // Edits that only delete the selection are settled as soon as they are done.
+  for (const char* deletion : {"backspace", "delete-from-cursor", "cut-clipboard"})
+    handlers_.push_back(g_signal_connect_after(gobj, deletion, G_CALLBACK(afterDeletion), this));
   entry().set_invisible_char(0x2022);
   restyle();
 }
 
 TextField::~TextField() {
+  dropHeldDeletion();
   for (auto id : handlers_) g_signal_handler_disconnect(entry().gobj(), id);
   if (mapHandler_) g_signal_handler_disconnect(entry().gobj(), mapHandler_);
 }
@@ -41,6 +45,7 @@ std::string TextField::text() const { return entry().get_buffer()->get_text(); }
 
 void TextField::setText(const std::string& text) {
   // Text set in code is no user edit: no questions, no editing-changed.
+  dropHeldDeletion();
   settingText_ = true;
   entry().get_buffer()->set_text(text);
   settingText_ = false;
@@ -135,10 +140,41 @@ bool TextField::ask(TextRange range, const std::string& replacement) {
   return target->textFieldShouldChangeCharactersIn(*this, range, replacement);
 }
 
+TextRange TextField::utf16Range(int start, int end) const {
+  const std::string current = text();
+  const std::size_t from = utf16Units(current.c_str(), start);
+  const std::size_t to = utf16Units(current.c_str(), end);
+  return {from, to > from ? to - from : 0};
+}
+
 void TextField::onInsertText(void* editable, const char* text, int length, int* position, void* self) {
   auto* field = static_cast<TextField*>(self);
-  if (field->settingText_) return;
+  if (field->settingText_ || field->applyingAsked_) return;
   const std::string inserted = length < 0 ? std::string(text) : std::string(text, static_cast<std::size_t>(length));
+  if (auto held = field->heldDeletion_) {
+    const auto [start, end] = *held;
+    if (*position != start && *position != end) {
+      // Not the selection's replacement after all: the deletion stands alone.
+      if (field->settleHeldDeletion() && *position >= end) *position -= end - start;
+    } else {
+      // Typing or pasting over a selection: one question for the whole
+      // replacement, and a refusal leaves the text as it was.
+      field->dropHeldDeletion();
+      g_signal_stop_emission_by_name(editable, "insert-text");
+      if (!field->ask(field->utf16Range(start, end), inserted)) return;
+      auto* edit = GTK_EDITABLE(editable);
+      field->applyingAsked_ = true;
+      // One edit, one editing-changed: the deletion's own change stays quiet.
+      field->quietChange_ = true;
+      gtk_editable_delete_text(edit, start, end);
+      field->quietChange_ = false;
+      int at = start;
+      gtk_editable_insert_text(edit, inserted.c_str(), -1, &at);
+      field->applyingAsked_ = false;
+      *position = at;
+      return;
+    }
+  }
   const std::string current = field->text();
   TextRange range{utf16Units(current.c_str(), *position), 0};
   if (!field->ask(range, inserted)) g_signal_stop_emission_by_name(editable, "insert-text");
@@ -146,17 +182,62 @@ void TextField::onInsertText(void* editable, const char* text, int length, int* 
 
 void TextField::onDeleteText(void* editable, int start, int end, void* self) {
   auto* field = static_cast<TextField*>(self);
-  if (field->settingText_) return;
-  const std::string current = field->text();
-  const std::size_t from = utf16Units(current.c_str(), start);
-  const std::size_t to = utf16Units(current.c_str(), end);
-  if (to <= from) return;
-  if (!field->ask({from, to - from}, std::string())) g_signal_stop_emission_by_name(editable, "delete-text");
+  if (field->settingText_ || field->applyingAsked_) return;
+  if (end < 0) end = static_cast<int>(g_utf8_strlen(field->text().c_str(), -1));
+  if (end <= start) return;
+  int selectionStart = 0, selectionEnd = 0;
+  if (!field->heldDeletion_ &&
+      gtk_editable_get_selection_bounds(GTK_EDITABLE(editable), &selectionStart, &selectionEnd) &&
+      selectionStart == start && selectionEnd == end) {
+    // The selection goes first when something replaces it; wait for the
+    // insertion that may follow before asking.
+    g_signal_stop_emission_by_name(editable, "delete-text");
+    field->holdDeletion(start, end);
+    return;
+  }
+  if (!field->ask(field->utf16Range(start, end), std::string())) g_signal_stop_emission_by_name(editable, "delete-text");
 }
+
+void TextField::holdDeletion(int start, int end) {
+  heldDeletion_ = {start, end};
+  if (heldDeletionIdle_) return;
+  // Whatever deleted the selection without a signal of its own to follow
+  // (a menu item, a drag) is settled on the next turn of the main loop.
+  heldDeletionIdle_ = g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      +[](gpointer self) -> gboolean {
+        auto* field = static_cast<TextField*>(self);
+        field->heldDeletionIdle_ = 0;
+        auto keepAlive = field->weak_from_this().lock();
+        field->settleHeldDeletion();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void TextField::dropHeldDeletion() {
+  heldDeletion_.reset();
+  if (heldDeletionIdle_) g_source_remove(heldDeletionIdle_);
+  heldDeletionIdle_ = 0;
+}
+
+bool TextField::settleHeldDeletion() {
+  auto held = heldDeletion_;
+  dropHeldDeletion();
+  if (!held) return false;
+  const auto [start, end] = *held;
+  if (!ask(utf16Range(start, end), std::string())) return false;
+  applyingAsked_ = true;
+  gtk_editable_delete_text(GTK_EDITABLE(entry().gobj()), start, end);
+  applyingAsked_ = false;
+  return true;
+}
+
+void TextField::afterDeletion(void*, void* self) { static_cast<TextField*>(self)->settleHeldDeletion(); }
 
 void TextField::onChanged(void*, void* self) {
   auto* field = static_cast<TextField*>(self);
-  if (field->settingText_) return;
+  if (field->settingText_ || field->quietChange_) return;
   auto keepAlive = field->weak_from_this().lock();
   auto actions = field->changedActions_;
   for (auto& action : actions) action();
@@ -183,18 +264,26 @@ void TextField::deleteBackward() {
 }
 
 void TextField::typeText(const std::string& text) {
-  auto* editable = GTK_EDITABLE(entry().gobj());
-  for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
-    const std::string character(p, static_cast<std::size_t>(g_utf8_next_char(p) - p));
-    // A key press replaces the selection, then inserts at the cursor.
-    gtk_editable_delete_selection(editable);
-    int position = gtk_editable_get_position(editable);
-    gtk_editable_insert_text(editable, character.c_str(), -1, &position);
-    gtk_editable_set_position(editable, position);
-  }
+  for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p))
+    commitText(std::string(p, static_cast<std::size_t>(g_utf8_next_char(p) - p)));
 }
 
 void TextField::commitText(const std::string& text) {
+  // A key press reaches the field as its input method's commit, which
+  // replaces the selection and inserts at the cursor as one change.
+  GtkIMContext* inputMethod = nullptr;
+  GListModel* controllers = gtk_widget_observe_controllers(GTK_WIDGET(entry().gobj()));
+  for (guint i = 0; !inputMethod && i < g_list_model_get_n_items(controllers); ++i) {
+    auto* controller = static_cast<GtkEventController*>(g_list_model_get_item(controllers, i));
+    if (GTK_IS_EVENT_CONTROLLER_KEY(controller))
+      inputMethod = gtk_event_controller_key_get_im_context(GTK_EVENT_CONTROLLER_KEY(controller));
+    g_object_unref(controller);
+  }
+  g_object_unref(controllers);
+  if (inputMethod) {
+    g_signal_emit_by_name(inputMethod, "commit", text.c_str());
+    return;
+  }
   auto* editable = GTK_EDITABLE(entry().gobj());
   gtk_editable_delete_selection(editable);
   int position = gtk_editable_get_position(editable);
@@ -214,6 +303,8 @@ void TextField::pressReturn() { g_signal_emit_by_name(entry().gobj(), "activate"
 void TextField::setCursorPosition(int characters) {
   gtk_editable_select_region(GTK_EDITABLE(entry().gobj()), characters, characters);
 }
+
+void TextField::select(int start, int end) { gtk_editable_select_region(GTK_EDITABLE(entry().gobj()), start, end); }
 
 void TextField::selectAll() { gtk_editable_select_region(GTK_EDITABLE(entry().gobj()), 0, -1); }
 

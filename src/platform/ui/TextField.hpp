@@ -2,7 +2,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Font.hpp"
@@ -90,6 +92,8 @@ class TextField : public View {
   // Puts the cursor after `characters` characters (code points).
   void setCursorPosition(int characters);
   void selectAll();
+  // Selects the characters (code points) from `start` up to `end`.
+  void select(int start, int end);
 
  protected:
   std::string styleDeclarations() const override;
@@ -100,8 +104,16 @@ class TextField : public View {
   static void onChanged(void* editable, void* self);
   static void onBackspace(void* text, void* self);
   static void onActivate(void* text, void* self);
+  static void afterDeletion(void* text, void* self);
   Gtk::Text& entry() const;
   bool ask(TextRange range, const std::string& replacement);
+  TextRange utf16Range(int start, int end) const;
+  // A replacement of the selection arrives as a deletion then an insertion;
+  // the deletion waits here so that the two are asked as one edit.
+  void holdDeletion(int start, int end);
+  // Asks about the held deletion alone; true when it was made.
+  bool settleHeldDeletion();
+  void dropHeldDeletion();
 
   std::vector<unsigned long> handlers_;
   std::vector<std::function<void()>> changedActions_;
@@ -111,6 +123,11 @@ class TextField : public View {
   KeyboardType keyboardType_ = KeyboardType::Default;
   bool settingText_ = false;
   bool standardBackspace_ = false;
+  // Set while the field applies an edit it has already asked about.
+  bool applyingAsked_ = false;
+  bool quietChange_ = false;
+  std::optional<std::pair<int, int>> heldDeletion_;
+  unsigned heldDeletionIdle_ = 0;
   bool wantsFocus_ = false;
   unsigned long mapHandler_ = 0;
 };

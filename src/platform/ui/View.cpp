@@ -3,11 +3,14 @@
 #include <gtkmm.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/ui/Layout.hpp"
+#include "platform/ui/StyleSheet.hpp"
 
 namespace ui {
 
@@ -57,7 +60,10 @@ Glib::RefPtr<Gtk::LayoutManager> makeConstraintLayout() {
   return Glib::wrap(GTK_LAYOUT_MANAGER(g_object_new(type, nullptr)));
 }
 
-// The widget of a plain View: children placed by a constraint layout.
+}  // namespace
+
+// The widget of a plain View: children placed by a constraint layout, or by
+// the frames the view's layout handler sets.
 //
 // GTK's constraint layout weighs its children's own sizes only while
 // measuring, not while allocating, so a label pinned by one edge would get
@@ -66,8 +72,9 @@ Glib::RefPtr<Gtk::LayoutManager> makeConstraintLayout() {
 // size unless the screen's own constraints say otherwise.
 class ContainerWidget : public Gtk::Widget {
  public:
-  ContainerWidget() : Glib::ObjectBase("BrindlecoveView") {
-    set_layout_manager(makeConstraintLayout());
+  explicit ContainerWidget(LayoutMode mode) : Glib::ObjectBase("BrindlecoveView") {
+    // Without a layout manager GTK asks the widget itself (the vfuncs below).
+    if (mode == LayoutMode::Constraints) set_layout_manager(makeConstraintLayout());
     set_name("view");
   }
   ~ContainerWidget() override {
@@ -76,6 +83,56 @@ class ContainerWidget : public Gtk::Widget {
     while (auto* child = get_first_child()) child->unparent();
   }
 
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH; }
+
+  void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                     int& naturalBaseline) const override {
+    minimumBaseline = naturalBaseline = -1;
+    minimum = natural = 0;
+    const bool horizontal = orientation == Gtk::Orientation::HORIZONTAL;
+    auto* view = View::fromWidget(this);
+    if (view && view->sizeHandler_) {
+      const Size size = view->sizeHandler_(horizontal ? -1.0 : static_cast<double>(forSize));
+      minimum = natural = std::max(0, static_cast<int>(std::ceil(horizontal ? size.width : size.height)));
+      return;
+    }
+    for (auto* child = get_first_child(); child; child = child->get_next_sibling()) {
+      if (!child->should_layout()) continue;
+      int childMinimum = 0, childNatural = 0, b1 = 0, b2 = 0;
+      child->measure(orientation, forSize, childMinimum, childNatural, b1, b2);
+      minimum = std::max(minimum, childMinimum);
+      natural = std::max(natural, childNatural);
+    }
+  }
+
+  void size_allocate_vfunc(int width, int height, int) override {
+    auto* view = View::fromWidget(this);
+    if (view && view->layoutHandler_) {
+      view->inLayout_ = true;
+      view->layoutHandler_(Size{static_cast<double>(width), static_cast<double>(height)});
+      view->inLayout_ = false;
+    }
+    const bool rtl = get_direction() == Gtk::TextDirection::RTL;
+    for (auto* child = get_first_child(); child; child = child->get_next_sibling()) {
+      if (!child->should_layout()) continue;
+      auto* childView = View::fromWidget(child);
+      Rect f{0, 0, static_cast<double>(width), static_cast<double>(height)};
+      if (childView && childView->frame_) f = *childView->frame_;
+      if (rtl) f.x = width - f.x - f.width;
+      const int w = std::max(0, static_cast<int>(std::lround(f.width)));
+      const int h = std::max(0, static_cast<int>(std::lround(f.height)));
+      // GTK wants every child measured before it is placed; at the width it
+      // gets, which is also what a wrapping label breaks its lines at.
+      int m = 0, n = 0, b1 = 0, b2 = 0;
+      child->measure(Gtk::Orientation::HORIZONTAL, -1, m, n, b1, b2);
+      child->measure(Gtk::Orientation::VERTICAL, w, m, n, b1, b2);
+      child->size_allocate(Gtk::Allocation(static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)), w, h),
+                           -1);
+    }
+  }
+
+ public:
   GtkConstraintLayout* layout() { return GTK_CONSTRAINT_LAYOUT(gtk_widget_get_layout_manager(gobj())); }
 
   // Re-measures a leaf child; true when its size constraints had to change
@@ -182,6 +239,8 @@ class ContainerWidget : public Gtk::Widget {
   sigc::connection pendingCheck_;
 };
 
+namespace {
+
 void checkLeafSizes(GtkWidget* container) {
   if (auto* widget = dynamic_cast<ContainerWidget*>(Glib::wrap(container))) widget->checkLeafSizes();
 }
@@ -227,7 +286,37 @@ bool isHorizontalEdge(Attribute a) { return a == Attribute::Leading || a == Attr
 
 }  // namespace
 
-View::View() : View(new ContainerWidget()) { container_ = true; }
+View::View() : View(LayoutMode::Constraints) {}
+
+View::View(LayoutMode mode) : View(new ContainerWidget(mode)) {
+  container_ = true;
+  mode_ = mode;
+}
+
+void View::setLayoutHandler(LayoutHandler handler) {
+  layoutHandler_ = std::move(handler);
+  widget_->queue_allocate();
+}
+
+void View::setSizeHandler(SizeHandler handler) {
+  sizeHandler_ = std::move(handler);
+  widget_->queue_resize();
+}
+
+void View::setFrame(Rect frame) {
+  if (frame_ == frame) return;
+  frame_ = frame;
+  // Set from the superview's own layout pass, it is placed right after.
+  if (superview_ && !superview_->inLayout_) superview_->widget_->queue_allocate();
+}
+
+Size View::preferredSize(double forWidth) const {
+  int minimumWidth = 0, naturalWidth = 0, minimumHeight = 0, naturalHeight = 0, b1 = 0, b2 = 0;
+  widget_->measure(Gtk::Orientation::HORIZONTAL, -1, minimumWidth, naturalWidth, b1, b2);
+  const int across = forWidth >= 0 ? static_cast<int>(std::floor(forWidth)) : naturalWidth;
+  widget_->measure(Gtk::Orientation::VERTICAL, std::max(across, minimumWidth), minimumHeight, naturalHeight, b1, b2);
+  return {static_cast<double>(forWidth >= 0 ? across : naturalWidth), static_cast<double>(naturalHeight)};
+}
 
 View::View(Gtk::Widget* owned) : widget_(owned), ownsCxxWidget_(true) { attachIdentity(); }
 
@@ -290,6 +379,8 @@ void View::addSubview(const std::shared_ptr<View>& child) {
 void View::invalidateIntrinsicContentSize() {
   auto* container = containerOf(superview_);
   if (!container || container_ || !widget_->get_visible()) return;
+  // A frames container measures its subviews at each layout.
+  if (superview_->mode_ == LayoutMode::Frames) return;
   if (container->refreshIntrinsic(widget_->gobj())) superview_->reinstallConstraints();
 }
 
@@ -303,7 +394,7 @@ void View::removeFromSuperview() {
   widget_->unparent();
   superview_ = nullptr;
   std::erase_if(parent->subviews_, [&](const auto& v) { return v.get() == this; });
-  parent->reinstallConstraints();
+  if (parent->mode_ == LayoutMode::Constraints) parent->reinstallConstraints();
 }
 
 void View::reinstallConstraints() {
@@ -331,6 +422,10 @@ void View::makeConstraints(const std::function<void(ConstraintMaker&)>& build) {
   build(maker);
   if (!superview_) {
     std::fprintf(stderr, "ui::View: constraints made before the view was added to a superview\n");
+    return;
+  }
+  if (superview_->mode_ == LayoutMode::Frames) {
+    std::fprintf(stderr, "ui::View: constraints in a container laid out by frames are ignored\n");
     return;
   }
   auto* layout = GTK_CONSTRAINT_LAYOUT(gtk_widget_get_layout_manager(superview_->widget_->gobj()));
@@ -378,7 +473,7 @@ void View::makeConstraints(const std::function<void(ConstraintMaker&)>& build) {
 void View::remakeConstraints(const std::function<void(ConstraintMaker&)>& build) {
   for (void* c : constraints_) g_object_unref(c);
   constraints_.clear();
-  if (superview_) superview_->reinstallConstraints();
+  if (superview_ && superview_->mode_ == LayoutMode::Constraints) superview_->reinstallConstraints();
   makeConstraints(build);
 }
 
@@ -469,7 +564,10 @@ void View::addTapAction(std::function<void()> action) {
       },
       false);
   widget_->add_controller(keys);
-  restyle();
+  // ...and shows where the keyboard's focus is.
+  const std::string ring =
+      StyleSheet::classFor("outline: 2px solid rgba(53, 132, 228, 0.6); outline-offset: -2px;", ":focus-visible");
+  if (!ring.empty()) widget_->add_css_class(ring);
 }
 
 bool View::performTap() {
@@ -494,22 +592,17 @@ std::optional<std::pair<double, double>> View::originIn(const View& other) const
 void View::restyle() {
   std::ostringstream css;
   // The subclass's declarations first, so the view's own (shadow, radius...) win.
-  css << "* { " << styleDeclarations();
+  css << styleDeclarations();
   if (background_) css << " background-color: " << background_->css() << "; background-image: none;";
   if (cornerRadius_ > 0) css << " border-radius: " << cornerRadius_ << "px;";
   if (borderWidth_ > 0) css << " border: " << borderWidth_ << "px solid " << borderColor_.css() << ";";
   css << " " << shadowCss_;
   if (mirrored_) css << " transform: scaleX(-1);";
-  css << " }";
-  // A view that takes taps shows where the keyboard's focus is.
-  if (tapGestureInstalled_) css << " *:focus-visible { outline: 2px solid rgba(53, 132, 228, 0.6); outline-offset: -2px; }";
-  if (!css_) {
-    css_ = Gtk::CssProvider::create();
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    widget_->get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 10);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-  }
-  css_->load_from_data(css.str());
+  const std::string look = StyleSheet::classFor(css.str());
+  if (look == styleClass_) return;
+  if (!styleClass_.empty()) widget_->remove_css_class(styleClass_);
+  if (!look.empty()) widget_->add_css_class(look);
+  styleClass_ = look;
 }
 
 }  // namespace ui

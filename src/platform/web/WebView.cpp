@@ -19,7 +19,17 @@ struct WebView::Signals {
   GRef<GCancellable> cancellable;
   gulong loadChanged = 0;
   gulong loadFailed = 0;
+  gulong scriptDialog = 0;
+  gulong processTerminated = 0;
+  gulong resourceStarted = 0;
+  // Requests of the page that have not come back yet.
+  std::shared_ptr<int> loadsInFlight = std::make_shared<int>(0);
+  bool loadsInFlightAtEnd = false;
+  gulong decidePolicy = 0;
   bool timedOut = false;
+  // Told once the page's web process is gone after endPage.
+  std::vector<std::function<void()>> whenEnded;
+  bool ended = false;
 };
 
 namespace {
@@ -48,10 +58,47 @@ ScriptResult resultFrom(JSCValue* value, const GError* error) {
   if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return result;
   GCharPtr json(jsc_value_to_json(value, 0));
   if (json) {
+    result.json = json.get();
     auto parsed = nlohmann::json::parse(json.get(), nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_discarded()) result.value = std::move(parsed);
   }
   return result;
+}
+
+// Page dialogs never show: they answer at once, as if nobody were there to
+// see them. An alert just returns, a question is declined, a prompt gives
+// nothing, and a page asking to be left is left. A dialog that waited for
+// an answer would hold its page (and everything waiting on that page) for
+// as long as nobody answers.
+void answerAtOnce(WebKitScriptDialog* dialog) {
+  switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT: break;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: webkit_script_dialog_confirm_set_confirmed(dialog, FALSE); break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: break;  // not confirmed: the page gets null
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: webkit_script_dialog_confirm_set_confirmed(dialog, TRUE); break;
+  }
+}
+
+bool isAttachment(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  char* disposition = nullptr;
+  if (!headers || !soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+  const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment;
+}
+
+// The view never downloads: a response it cannot show, or one that asks to
+// be saved as a file, is dropped and the page stays where it was.
+gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  if (webkit_response_policy_decision_is_mime_type_supported(response) &&
+      !isAttachment(webkit_response_policy_decision_get_response(response)))
+    webkit_policy_decision_use(decision);
+  else
+    webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 }  // namespace
@@ -69,6 +116,8 @@ WebView::WebView(WebViewConfiguration configuration)
       signals_->content.get(), "settings", signals_->settings.get(), nullptr)));
   installUserScripts();
 
+  signals_->decidePolicy =
+      g_signal_connect(signals_->view.get(), "decide-policy", G_CALLBACK(decidePolicy), nullptr);
   signals_->loadChanged = g_signal_connect(
       signals_->view.get(), "load-changed",
       G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -84,6 +133,33 @@ WebView::WebView(WebViewConfiguration configuration)
         return TRUE;
       }),
       this);
+  signals_->scriptDialog = g_signal_connect(
+      signals_->view.get(), "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+        answerAtOnce(dialog);
+        return TRUE;
+      }),
+      nullptr);
+  signals_->resourceStarted = g_signal_connect_data(
+      signals_->view.get(), "resource-load-started",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*, gpointer data) {
+        auto& count = *static_cast<std::shared_ptr<int>*>(data);
+        ++*count;
+        g_signal_connect_data(
+            resource, "finished", G_CALLBACK(+[](WebKitWebResource*, gpointer counter) {
+              --**static_cast<std::shared_ptr<int>*>(counter);
+            }),
+            new std::shared_ptr<int>(count),
+            [](gpointer counter, GClosure*) { delete static_cast<std::shared_ptr<int>*>(counter); },
+            GConnectFlags(0));
+      }),
+      new std::shared_ptr<int>(signals_->loadsInFlight),
+      [](gpointer counter, GClosure*) { delete static_cast<std::shared_ptr<int>*>(counter); }, GConnectFlags(0));
+  signals_->processTerminated = g_signal_connect(
+      signals_->view.get(), "web-process-terminated",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+        static_cast<WebView*>(self)->pageEnded();
+      }),
+      this);
 }
 
 WebView::~WebView() {
@@ -91,6 +167,11 @@ WebView::~WebView() {
   g_cancellable_cancel(signals_->cancellable.get());
   g_signal_handler_disconnect(signals_->view.get(), signals_->loadChanged);
   g_signal_handler_disconnect(signals_->view.get(), signals_->loadFailed);
+  g_signal_handler_disconnect(signals_->view.get(), signals_->scriptDialog);
+  g_signal_handler_disconnect(signals_->view.get(), signals_->processTerminated);
+  g_signal_handler_disconnect(signals_->view.get(), signals_->resourceStarted);
+  if (settleSource_) g_source_remove(settleSource_);
+  g_signal_handler_disconnect(signals_->view.get(), signals_->decidePolicy);
   webkit_web_view_stop_loading(signals_->view.get());
 }
 
@@ -119,6 +200,7 @@ void WebView::installUserScripts() {
 }
 
 void WebView::load(const URLRequest& request) {
+  if (signals_->ended) return;
   signals_->timedOut = false;
   webkit_web_view_load_uri(signals_->view.get(), request.url.c_str());
   startTimeout(request.timeoutInterval);
@@ -128,18 +210,57 @@ bool WebView::canGoBack() const { return webkit_web_view_can_go_back(signals_->v
 bool WebView::canGoForward() const { return webkit_web_view_can_go_forward(signals_->view.get()); }
 
 void WebView::goBack() {
-  if (canGoBack()) webkit_web_view_go_back(signals_->view.get());
+  if (!signals_->ended && canGoBack()) webkit_web_view_go_back(signals_->view.get());
 }
 
 void WebView::goForward() {
-  if (canGoForward()) webkit_web_view_go_forward(signals_->view.get());
+  if (!signals_->ended && canGoForward()) webkit_web_view_go_forward(signals_->view.get());
 }
 
-void WebView::reload() { webkit_web_view_reload(signals_->view.get()); }
+void WebView::reload() {
+  if (!signals_->ended) webkit_web_view_reload(signals_->view.get());
+}
 
 void WebView::stopLoading() {
   cancelTimeout();
   webkit_web_view_stop_loading(signals_->view.get());
+}
+
+void WebView::endPage(std::function<void()> ended) {
+  cancelTimeout();
+  if (ended) signals_->whenEnded.push_back(std::move(ended));
+  if (signals_->ended) return pageEnded();
+  signals_->ended = true;
+  if (!webkit_web_view_get_uri(signals_->view.get()) && !isLoading()) return pageEnded();  // never ran a page
+  signals_->loadsInFlightAtEnd = *signals_->loadsInFlight > 0;
+  // Without its process nothing of the page runs any more: no script, no
+  // timer, no new request. Unload handlers do not run either, so the page
+  // cannot send anything on its way out.
+  webkit_web_view_terminate_web_process(signals_->view.get());
+}
+
+bool WebView::hasEnded() const { return signals_->ended; }
+
+void WebView::pageEnded() {
+  signals_->ended = true;
+  // Requests the page had sent are not called back with it: their answers,
+  // and the cookies they set, may still be on their way. Give them a moment.
+  if (signals_->loadsInFlightAtEnd) {
+    signals_->loadsInFlightAtEnd = false;
+    settleSource_ = g_timeout_add(
+        static_cast<guint>(kRequestsSettle.count()),
+        +[](gpointer self) -> gboolean {
+          static_cast<WebView*>(self)->settleSource_ = 0;
+          static_cast<WebView*>(self)->pageEnded();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+    return;
+  }
+  if (settleSource_) return;
+  auto waiting = std::move(signals_->whenEnded);
+  signals_->whenEnded.clear();
+  for (auto& work : waiting) work();
 }
 
 bool WebView::isLoading() const { return webkit_web_view_is_loading(signals_->view.get()); }
@@ -196,6 +317,9 @@ void WebView::evaluateJavaScript(const std::string& script,
 
 void WebView::loadChanged(int event) {
   if (event == WEBKIT_LOAD_COMMITTED) {
+    // The timeout is the document request's own: its response is in, so
+    // images or scripts that are slow to come are no reason to stop the page.
+    cancelTimeout();
     committedOrigin_ = SecurityOrigin::ofURL(url());
     // The first document of this origin has started: from now on, scripts
     // meant for first documents only skip it.

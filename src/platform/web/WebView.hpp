@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,7 +22,8 @@ class WebsiteDataStore;
 
 // A browser view on the shared default website data store. Owns its
 // WebKitWebView; results of requests that arrive after the view is gone are
-// dropped.
+// dropped. Page dialogs (alert, confirm, prompt, leave-page questions) never
+// show and answer at once: returned, declined, null and leave.
 class WebView {
  public:
   explicit WebView(WebViewConfiguration configuration = {});
@@ -41,6 +43,15 @@ class WebView {
   void reload();
   void stopLoading();
   bool isLoading() const;
+
+  // Ends the page for good: its web process goes away, so none of its
+  // scripts, timers or requests can run any more. `ended` runs on the main
+  // thread once the process is gone and answers to requests it had already
+  // sent have had kRequestsSettle to arrive (at once when no page ever ran).
+  // The view shows nothing afterwards and loads nothing.
+  static constexpr std::chrono::milliseconds kRequestsSettle{300};
+  void endPage(std::function<void()> ended);
+  bool hasEnded() const;
 
   // The address shown (may be that of a load not yet committed).
   std::string url() const;
@@ -75,6 +86,7 @@ class WebView {
   void installUserScripts();
   void loadChanged(int event);
   void loadFailed(int event, const NavigationError& error);
+  void pageEnded();
   void startTimeout(std::chrono::milliseconds interval);
   void cancelTimeout();
 
@@ -86,6 +98,7 @@ class WebView {
   // Origins whose first document of this visit has been committed.
   std::vector<std::string> originsSeen_;
   unsigned timeoutSource_ = 0;
+  unsigned settleSource_ = 0;
   bool failedLoad_ = false;
   // Lets late callbacks find out the view is gone.
   std::shared_ptr<WebView*> alive_;

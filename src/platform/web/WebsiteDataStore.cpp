@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include <cstdio>
+
 #include "platform/data/Paths.hpp"
 #include "platform/web/CookieStore.hpp"
 #include "platform/web/GRef.hpp"
@@ -28,13 +30,21 @@ WebsiteDataStore::WebsiteDataStore() : state_(std::make_unique<State>()) {
   state_->session = GRef<WebKitNetworkSession>::adopt(
       webkit_network_session_new(dataDir.c_str(), cacheDir.c_str()));
 
-  // Cookies are the heart of the account swap: keep them in SQLite so that a
-  // close captured before a restart is what the next launch sees.
-  auto* manager = webkit_network_session_get_cookie_manager(state_->session.get());
-  const auto cookieFile = dataDir / "cookies.sqlite";
-  webkit_cookie_manager_set_persistent_storage(manager, cookieFile.c_str(),
-                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  // The cookie jar stays in memory. The jar only ever holds the open entry's
+  // cookies, and those are saved in the user defaults whenever the entry
+  // saves its state, so a jar on disk would keep nothing more for the next
+  // launch; it would only make every swap write each cookie to disk (and
+  // after a crash hand the next launch cookies that belong to nobody).
   state_->cookies = std::make_unique<CookieStore>(state_->session.get());
+
+  // No page may save a file: the web views drop what they cannot show, and
+  // a download that starts by any other way is stopped before it has a file.
+  g_signal_connect(state_->session.get(), "download-started",
+                   G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+                     std::fprintf(stderr, "A page asked to save a file; downloads are not offered.\n");
+                     webkit_download_cancel(download);
+                   }),
+                   nullptr);
 }
 
 WebsiteDataStore::~WebsiteDataStore() = default;

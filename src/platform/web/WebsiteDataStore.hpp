@@ -8,8 +8,8 @@ namespace web {
 class CookieStore;
 
 // The one persistent website data store of the process: every web view loads
-// through it, so cookies and site data are shared by all of them and survive
-// relaunches. Data lives under the product's data folder ("WebKit"), caches
+// through it, so cookies and site data are shared by all of them. Site data
+// survives relaunches; the cookie jar lives in memory for the process. Data lives under the product's data folder ("WebKit"), caches
 // under its cache folder. Made on first use, on the main thread, never released.
 class WebsiteDataStore {
  public:

@@ -311,7 +311,13 @@ class LayoutSweep : public ::testing::TestWithParam<WindowSize> {
         Box icon = boxIn(*entry->imageView, *main->collectionView);
         cells.near("an icon's centre in its cell", icon.centerX(), c.centerX());
       }
-      cells.checkCells(*main->collectionView);
+      // An entry's title hangs from under its icon and may reach below the cell.
+      Allowances entries;
+      for (auto& cell : main->collectionView->visibleCells()) {
+        if (auto entry = std::dynamic_pointer_cast<AddAppCollectionViewCell>(cell))
+          entries.outside.insert(entry->titleLabel.get());
+      }
+      cells.checkCells(*main->collectionView, entries);
     }
     if (main->topCollectionView->isShownOnScreen()) cells.checkCells(*main->topCollectionView);
     collect(sweep);
@@ -430,7 +436,6 @@ TEST_P(LayoutSweep, TourPagesFillTheWindowAtEverySize) {
     sweep.near("the picture's top", picture.y, 50);
     sweep.near("the picture's height", picture.h, at.height / 2);
     Box title = boxIn(*cell->titleLabel, *cell->contentView);
-    if (getenv("DUMP")) { int mn=0,nt=0,b1=0,b2=0; cell->titleLabel->widget().measure(Gtk::Orientation::HORIZONTAL,-1,mn,nt,b1,b2); fprintf(stderr,"DUMP %s title %.0f %.0f min %d nat %d content %.0f\n", name.c_str(), title.x, title.w, mn, nt, cell->contentView->width()); }
     sweep.near("the title's top", title.y, picture.bottom() - (compact ? 40 : 10));
     sweep.near("the title's left", title.x, 40);
     sweep.near("the title's width", title.w, at.width - 80);
@@ -441,6 +446,7 @@ TEST_P(LayoutSweep, TourPagesFillTheWindowAtEverySize) {
     allow.outside.insert(cell->imageView.get());
     allow.overlap(*cell->titleLabel, *cell->imageView);
     sweep.check(*tour->view(), allow);
+    sweep.check(*cell, allow);
     // Lines of text hug the side the language reads from.
     for (const auto* label : {cell->titleLabel.get(), cell->infoLabel.get()}) {
       for (auto [from, to] : lineSpans(*label)) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "managers/CoreDataManager.hpp"
+#include "managers/UserDefaultsManager.hpp"
 #include "platform/data/Paths.hpp"
 #include "support/core/TestEnvironment.hpp"
 #include "unit/platform/data/SqliteFixture.hpp"
@@ -82,6 +83,34 @@ TEST_F(CoreDataManagerTest, RenameAndDeleteActOnEveryRecordWithTheId) {
   manager->deleteApp(apps[0]);
   EXPECT_EQ(titles(savedApps()), (Strings{"b", "c"}));
   EXPECT_EQ(titles(manager->fetchApps()), (Strings{"b", "c"}));
+}
+
+TEST_F(CoreDataManagerTest, DeletingAnEntryForgetsItsCapturedSessionAndNothingElse) {
+  for (auto t : {"gone", "kept"}) manager->add(catalogueRow(t));
+  const auto apps = manager->fetchApps();
+  auto& defaults = UserDefaultsManager::shared();
+  web::HTTPCookie sid;
+  sid.name = "sid";
+  sid.value = "live-session";
+  sid.domain = "web.whatsapp.com";
+  sid.path = "/";
+  for (const auto& app : apps) {
+    ASSERT_TRUE(defaults.saveCookies({sid}, *app.id));
+    ASSERT_TRUE(defaults.userDefaults.setDictionary(*app.id + "local", {{"token", "t"}}));
+    ASSERT_TRUE(defaults.userDefaults.setString(*app.id + "localOrigin", "https://web.whatsapp.com"));
+  }
+  ASSERT_TRUE(defaults.userDefaults.setBool("hasPassword", true));
+
+  manager->deleteApp(apps[0]);
+  const auto& gone = *apps[0].id;
+  EXPECT_FALSE(defaults.userDefaults.dataForKey(gone));
+  EXPECT_FALSE(defaults.userDefaults.dictionaryForKey(gone + "local"));
+  EXPECT_FALSE(defaults.userDefaults.stringForKey(gone + "localOrigin"));
+
+  const auto& kept = *apps[1].id;
+  EXPECT_EQ(defaults.loadCookies(kept).size(), 1u);
+  EXPECT_TRUE(defaults.userDefaults.dictionaryForKey(kept + "local"));
+  EXPECT_TRUE(defaults.userDefaults.boolForKey("hasPassword"));
 }
 
 TEST_F(CoreDataManagerTest, AStoreWithoutTheKeyColumnShowsEveryEntryAsItself) {

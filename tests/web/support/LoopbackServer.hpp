@@ -27,6 +27,8 @@ struct Response {
   std::string contentType = "text/html; charset=utf-8";
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
+  // Held back this long before it is sent (the main loop keeps running).
+  unsigned delayMs = 0;
 };
 
 class LoopbackServer {
@@ -117,6 +119,16 @@ class LoopbackServer {
     soup_server_message_set_status(message, response.status, nullptr);
     soup_server_message_set_response(message, response.contentType.c_str(), SOUP_MEMORY_COPY,
                                      response.body.data(), response.body.size());
+    if (response.delayMs) {
+      soup_server_message_pause(message);
+      g_timeout_add_full(
+          G_PRIORITY_DEFAULT, response.delayMs,
+          [](gpointer held) -> gboolean {
+            soup_server_message_unpause(SOUP_SERVER_MESSAGE(held));
+            return G_SOURCE_REMOVE;
+          },
+          g_object_ref(message), g_object_unref);
+    }
   }
 
   SoupServer* server_ = nullptr;

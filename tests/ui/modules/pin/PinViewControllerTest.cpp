@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -152,6 +153,40 @@ TEST_F(PinSheet, UnlockCannotBeClosedAndTakesOnlyTheStoredPin) {
   ASSERT_TRUE(gone(pin));
   EXPECT_EQ(defaults().stringForKey("passWord"), verifier) << "unlocking writes nothing";
   EXPECT_TRUE(defaults().boolForKey("hasPassword"));
+}
+
+// How far the close button's pixels stand out from the panel behind it.
+double closeButtonInk(ui::Window& window, const std::shared_ptr<PinViewController>& pin, const std::string& name) {
+  auto shot = snapshot(window, name);
+  auto origin = pin->closeButton->originIn(*window.rootViewController()->view());
+  if (shot.empty() || !origin) return -1;
+  const ui::Color panel = Assets::PinBackgraund().color();
+  double ink = 0;
+  const auto size = pin->closeButton->size();
+  for (int dy = 0; dy < static_cast<int>(size.height); ++dy) {
+    for (int dx = 0; dx < static_cast<int>(size.width); ++dx) {
+      const auto p = pixelAt(shot, static_cast<int>(origin->first) + dx, static_cast<int>(origin->second) + dy);
+      ink += std::abs(p.r - panel.red * 255) + std::abs(p.g - panel.green * 255) + std::abs(p.b - panel.blue * 255);
+    }
+  }
+  return ink;
+}
+
+TEST_F(PinSheet, TheUnlockSheetsCloseButtonIsDrawnFaded) {
+  auto open = present(PinState::confirmToReset);
+  ASSERT_TRUE(open->closeButton->isEnabled());
+  const double enabled = closeButtonInk(*window, open, "pin_close_enabled");
+  ASSERT_TRUE(open->closeButton->tap());
+  ASSERT_TRUE(gone(open));
+
+  defaults().setString("passWord", *data::SecretVerifier::make("2468"));
+  defaults().setBool("hasPassword", true);
+  auto locked = present(PinState::hasPassword);
+  ASSERT_FALSE(locked->closeButton->isEnabled());
+  const double disabled = closeButtonInk(*window, locked, "pin_close_disabled");
+  ASSERT_GT(enabled, 0);
+  EXPECT_GT(disabled, 0) << "still drawn";
+  EXPECT_LT(disabled, 0.7 * enabled) << "drawn like an enabled button";
 }
 
 TEST_F(PinSheet, AStoredPlainPinNeverUnlocks) {

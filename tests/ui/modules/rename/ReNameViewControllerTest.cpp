@@ -1,5 +1,6 @@
 #include "modules/rename/ReNameViewController.hpp"
 
+#include <gdk/gdk.h>
 #include <gtest/gtest.h>
 
 #include "platform/ui/Window.hpp"
@@ -14,6 +15,21 @@ class Saved : public ReNameViewControllerDelegate {
  public:
   void didSaveApp() override { ++saves; }
   int saves = 0;
+};
+
+// Stands between the field and the sheet, so a test can wait until an edit
+// has been asked about (a paste lands on a later turn of the main loop).
+class CountingQuestions : public ui::TextFieldDelegate {
+ public:
+  explicit CountingQuestions(std::shared_ptr<ui::TextFieldDelegate> sheet) : sheet(std::move(sheet)) {}
+  bool textFieldShouldChangeCharactersIn(ui::TextField& field, ui::TextRange range,
+                                         const std::string& replacement) override {
+    ++asked;
+    return sheet->textFieldShouldChangeCharactersIn(field, range, replacement);
+  }
+  bool textFieldShouldReturn(ui::TextField& field) override { return sheet->textFieldShouldReturn(field); }
+  std::shared_ptr<ui::TextFieldDelegate> sheet;
+  int asked = 0;
 };
 
 class TitleSheet : public ::testing::Test {
@@ -108,6 +124,68 @@ TEST_F(TitleSheet, TwentyCharactersAtMost) {
   std::string twenty;
   for (int i = 0; i < 20; ++i) twenty += family;
   EXPECT_EQ(sheet->textField->text(), twenty);
+}
+
+void settleDisplay() {
+  gdk_display_sync(gdk_display_get_default());
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+TEST_F(TitleSheet, EditsOverASelectionAreAskedAsOneAndRefusedWhole) {
+  const std::string twenty = "abcdefghijklmnopqrst";
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  enum class By { typing, inputMethod, paste, backspace };
+  struct Case {
+    const char* what;
+    std::string start;
+    int from, to;  // the selection, in code points
+    By by;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"paste too long over the tail", twenty, 15, 20, By::paste, "ABCDEFGHIJKLMNOPQRST", twenty},
+      {"paste that just fits", twenty, 15, 20, By::paste, "VWXYZ", "abcdefghijklmnoVWXYZ"},
+      {"paste one too many", twenty, 15, 20, By::paste, "UVWXYZ", twenty},
+      {"paste shorter than the selection", twenty, 0, 20, By::paste, "Mail", "Mail"},
+      {"paste at the limit without a selection", "abcdefghijklmnopqrs", 19, 19, By::paste, "XY", "abcdefghijklmnopqrs"},
+      {"typing over the whole text", twenty, 0, 20, By::typing, "x", "x"},
+      {"typing over the last letter of a full field", twenty, 19, 20, By::typing, "Z", "abcdefghijklmnopqrsZ"},
+      {"typing over part of one character", "ab" + family, 2, 3, By::typing, "x", "ab" + family},
+      {"an input method's word over one letter, too long", twenty, 19, 20, By::inputMethod, "XY", twenty},
+      {"an input method's word over two letters", twenty, 18, 20, By::inputMethod, "XY", "abcdefghijklmnopqrXY"},
+      {"backspace over the selection", twenty, 15, 20, By::backspace, "", "abcdefghijklmno"},
+      {"backspace over part of one character", "ab" + family, 3, 5, By::backspace, "", "ab" + family},
+  };
+  auto sheet = present(AppModel{std::nullopt, "VK", "", "VK", std::nullopt}, ReNameViewController::State::saveNewApp);
+  auto questions = std::make_shared<CountingQuestions>(std::static_pointer_cast<ui::TextFieldDelegate>(sheet));
+  sheet->textField->delegate = questions;
+  auto& field = *sheet->textField;
+  int changes = 0;
+  field.addEditingChangedAction([&] { ++changes; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Selecting claims the display's primary selection and dropping one
+    // gives it up; the display's late answer to either drops a selection
+    // made meanwhile, so each step waits for it.
+    field.setText(c.start);
+    settleDisplay();
+    field.select(c.from, c.to);
+    settleDisplay();
+    const int askedBefore = questions->asked, changesBefore = changes;
+    switch (c.by) {
+      case By::typing: field.typeText(c.input); break;
+      case By::inputMethod: field.commitText(c.input); break;
+      case By::backspace: field.pressBackspace(); break;
+      case By::paste:
+        field.paste(c.input);
+        ASSERT_TRUE(spinUntil([&] { return questions->asked > askedBefore; }, 3s)) << "the paste never arrived";
+        break;
+    }
+    EXPECT_EQ(questions->asked - askedBefore, 1) << "one edit, one question";
+    EXPECT_EQ(field.text(), c.expected);
+    EXPECT_EQ(changes - changesBefore, c.expected == c.start ? 0 : 1) << "a refused edit raises no change";
+  }
 }
 
 TEST_F(TitleSheet, CloseAndReturnStoreNothing) {

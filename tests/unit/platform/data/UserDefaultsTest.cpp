@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <vector>
+
 #include "platform/data/Paths.hpp"
 #include "platform/data/UserDefaults.hpp"
 #include "support/core/TestEnvironment.hpp"
@@ -90,14 +93,49 @@ TEST_F(UserDefaultsTest, FileIsPrivate) {
   EXPECT_EQ(testsupport::modeOf(file.parent_path()), 0700u);
 }
 
-TEST_F(UserDefaultsTest, AnUnreadableFileStillGivesWorkingDefaultsForTheRun) {
+// Files beside the store whose names start with the store's own name.
+std::vector<std::filesystem::path> keptBeside(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    const auto name = entry.path().filename().string();
+    if (name.rfind(file.filename().string() + ".damaged-", 0) == 0) found.push_back(entry.path());
+  }
+  return found;
+}
+
+TEST_F(UserDefaultsTest, ADamagedFileIsKeptAsideAndAFreshOneKeepsWhatIsSetFromThenOn) {
   defaults.reset();
-  testsupport::writeFile(file, std::string(4096, 'x'));
+  const std::string garbage(4096, 'x');
+  testsupport::writeFile(file, garbage);
   testing::internal::CaptureStderr();
-  UserDefaults fallback(file);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not open the user defaults"), std::string::npos);
-  EXPECT_TRUE(fallback.setBool("isOndord", true));
-  EXPECT_TRUE(fallback.boolForKey("isOndord"));
+  auto fresh = std::make_unique<UserDefaults>(file);
+  const auto printed = testing::internal::GetCapturedStderr();
+
+  const auto kept = keptBeside(file);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(printed.find(kept[0].string()), std::string::npos) << printed;
+  EXPECT_EQ(testsupport::modeOf(kept[0]), 0600u);
+  std::ifstream in(kept[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage) << "the damaged file is kept as it was";
+
+  // The new store is a file on disk: a value set now is there after a restart.
+  EXPECT_TRUE(fresh->setBool("hasPassword", true));
+  fresh.reset();
+  UserDefaults reopened(file);
+  EXPECT_TRUE(reopened.boolForKey("hasPassword"));
+  EXPECT_EQ(testsupport::modeOf(file), 0600u);
+  EXPECT_EQ(keptBeside(file).size(), 1u);
+}
+
+TEST_F(UserDefaultsTest, EachDamagedFileGetsItsOwnKeptName) {
+  defaults.reset();
+  for (int round = 0; round < 2; ++round) {
+    testsupport::writeFile(file, std::string(4096, static_cast<char>('a' + round)));
+    testing::internal::CaptureStderr();
+    UserDefaults fresh(file);
+    testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(keptBeside(file).size(), 2u);
 }
 
 }  // namespace

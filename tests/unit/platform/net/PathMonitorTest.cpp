@@ -44,15 +44,9 @@ struct Recorder {
   }
 };
 
-TEST(SystemPathSource, OnlyFullConnectivityIsSatisfied) {
-  const std::vector<std::pair<GNetworkConnectivity, PathStatus>> cases = {
-      {G_NETWORK_CONNECTIVITY_FULL, PathStatus::satisfied},
-      {G_NETWORK_CONNECTIVITY_LOCAL, PathStatus::unsatisfied},
-      {G_NETWORK_CONNECTIVITY_LIMITED, PathStatus::unsatisfied},
-      {G_NETWORK_CONNECTIVITY_PORTAL, PathStatus::requiresConnection},
-  };
-  for (auto [connectivity, status] : cases)
-    EXPECT_EQ(net::SystemPathSource::pathForConnectivity(connectivity).status, status) << connectivity;
+TEST(SystemPathSource, AnyAvailableNetworkIsSatisfiedWhateverTheConnectivityCheckSays) {
+  EXPECT_EQ(net::SystemPathSource::pathFor(true).status, PathStatus::satisfied);
+  EXPECT_EQ(net::SystemPathSource::pathFor(false).status, PathStatus::unsatisfied);
 }
 
 TEST(PathMonitor, DeliversEveryPathInOrderOnItsQueue) {
@@ -96,8 +90,8 @@ TEST(PathMonitor, TheDesktopMonitorGivesTheCurrentPathRightAfterStart) {
   monitor.setPathUpdateHandler([&](const Path& p) { recorder.record(p); });
   monitor.start(queue);
   ASSERT_TRUE(recorder.waitFor(1));
-  const auto expected = net::SystemPathSource::pathForConnectivity(
-      g_network_monitor_get_connectivity(g_network_monitor_get_default()));
+  const auto expected =
+      net::SystemPathSource::pathFor(g_network_monitor_get_network_available(g_network_monitor_get_default()));
   EXPECT_EQ(recorder.statuses.front(), expected.status);
 }
 

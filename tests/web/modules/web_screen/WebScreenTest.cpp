@@ -139,11 +139,14 @@ TEST_F(WebScreenTest, OpeningOfflineShowsTheAlertAndOkClosesWithoutSaving) {
   ASSERT_TRUE(waitFor(*screen->webView, server.url("/home")));
   testsupport::snapshot(*window_ui_, "web_screen_offline_alert");
 
+  // The finished load was kept as the visit went; what the page does after
+  // it is not, since OK closes without a capture.
+  ASSERT_TRUE(testsupport::spinUntil([&] { return defaults().userDefaults.dataForKey("offline").has_value(); }, 5s));
+  evaluate(*screen->webView, "localStorage.setItem('late', 'typed after the load')");
   ASSERT_TRUE(alert->buttonFor(alert->actions()[0])->tap());
   ASSERT_TRUE(testsupport::spinUntil([&] { return root_->presentedViewController() == nullptr; }, 5s));
   testsupport::spinFor(300ms);
-  EXPECT_FALSE(defaults().userDefaults.dataForKey("offline").has_value());
-  EXPECT_FALSE(defaults().userDefaults.dictionaryForKey("offlinelocal").has_value());
+  EXPECT_EQ(defaults().userDefaults.dictionaryForKey("offlinelocal"), nlohmann::json::object());
 
   // The closed screen no longer listens: no alert, and nothing keeps it alive.
   std::weak_ptr<WebScreen> weak = screen;

@@ -152,19 +152,22 @@ TEST_F(WebViewTest, DelegateHearsFinishAndTheKindOfFailure) {
   EXPECT_EQ(recorder->failed, 0);
   EXPECT_EQ(recorder->finished, 1);
 
-  // The document commits, one of its images never arrives: the timeout
-  // stops the load after the commit.
-  view.load({server.url("/slow-part"), 500ms});
-  ASSERT_TRUE(testsupport::spinUntil([&] { return recorder->failed == 1; }, 10s));
+  // The document itself never arrives: its request times out.
+  view.load({server.url("/never"), 500ms});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return recorder->failedProvisional == 2; }, 10s));
   EXPECT_EQ(recorder->lastError.message, "The request timed out.");
   EXPECT_FALSE(recorder->lastError.cancelled);
   EXPECT_EQ(recorder->finished, 1);
 
-  // The document itself never arrives.
-  view.load({server.url("/never"), 500ms});
-  ASSERT_TRUE(testsupport::spinUntil([&] { return recorder->failedProvisional == 2; }, 10s));
-  EXPECT_EQ(recorder->lastError.message, "The request timed out.");
-  EXPECT_EQ(recorder->finished, 1);
+  // The document arrives, one of its images never does: the timeout was the
+  // document's, so the page goes on loading well past it.
+  view.load({server.url("/slow-part"), 500ms});
+  ASSERT_TRUE(testsupport::spinUntil([&] { return view.url() == server.url("/slow-part") &&
+                                                  !view.committedOrigin().empty(); }, 10s));
+  testsupport::spinFor(1500ms);
+  EXPECT_TRUE(view.isLoading());
+  EXPECT_EQ(recorder->failed, 0);
+  EXPECT_EQ(recorder->failedProvisional, 2);
 }
 
 TEST_F(WebViewTest, StopLoadingIsAReportedCancellation) {
