@@ -242,16 +242,16 @@ int main() {
     report("tab switch", entries, summary(oursTab), summary(plainTab));
   }
 
-  // Long uptime: 40 rebuilds in one window, the first five against the last five.
+  // Long uptime: 40 rebuilds in one window, the first eight against the last eight.
   std::vector<double> uptime;
   {
     MainScene scene(100);
     for (int i = 0; i < 40; ++i) uptime.push_back(scene.rebuild());
   }
-  const Figures first = summary({uptime.begin(), uptime.begin() + 5});
-  const Figures last = summary({uptime.end() - 5, uptime.end()});
+  const Figures first = summary({uptime.begin(), uptime.begin() + 8});
+  const Figures last = summary({uptime.end() - 8, uptime.end()});
 
-  std::printf("\nuptime (100 items, 40 rebuilds): first five %.2f ms, last five %.2f ms (medians)\n", first.median,
+  std::printf("\nuptime (100 items, 40 rebuilds): first eight %.2f ms, last eight %.2f ms (medians)\n", first.median,
               last.median);
   std::printf("ratios (targets in brackets):\n");
   std::printf("  rebuild 100 / plain 100 .... see the ratio column above (<= 1.5; and under 16 ms: %.2f ms)\n",

@@ -34,6 +34,12 @@ TEST_F(MainGrid, LaunchWithStoredEntriesThenSettingsTheCatalogueAndATab) {
   backToMainScreen();
   expectMainScreenDrawnWhole("back from the catalogue");
 
+  // An entry added while the grid lies under the catalogue and the sheet.
+  addThroughCatalogue("Skype", "Family calls abroad");
+  backToMainScreen();
+  EXPECT_EQ(main->collectionView->numberOfItems(), static_cast<int>(griddrawn::storedEntries().size()) + 1);
+  expectMainScreenDrawnWhole("after adding through the catalogue");
+
   ASSERT_TRUE(tapTab("Gmail"));
   testsupport::settle(200ms);
   EXPECT_EQ(main->collectionView->numberOfItems(), 2);

@@ -191,6 +191,43 @@ TEST(CollectionViewFlow, ReloadReusesCellsAndTapsReachTheDelegate) {
   EXPECT_EQ(g.source->selected, std::vector<int>{1});
 }
 
+// A reload hands every item the cell it had, and a cell that stays leaves
+// the window at no point (taking it out and back costs a restyle and a
+// re-measure of it, and of the screen around it); the one no longer needed
+// leaves, and they are drawn where the layout says.
+TEST(CollectionViewFlow, AReloadKeepsTheCellsItHandsOutAgainInTheWindow) {
+  ui::FlowLayout layout;
+  layout.itemSize = {100, 40};
+  Grid g(layout, numbered(4));
+  std::vector<std::shared_ptr<ui::CollectionViewCell>> before;
+  int unmapped = 0;
+  for (int i = 0; i < 4; ++i) {
+    before.push_back(g.grid->cellForItem({0, i}));
+    g_signal_connect_swapped(before.back()->widget().gobj(), "unmap", G_CALLBACK(+[](int* count) { ++*count; }),
+                             &unmapped);
+  }
+  g.grid->reloadData();
+  ASSERT_TRUE(spinUntil([&] { return g.grid->frameForItem({0, 3}).has_value(); }, 2s));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(g.grid->cellForItem({0, i}), before[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(unmapped, 0);
+
+  g.source->items = {"a", "b", "c"};
+  g.grid->reloadData();
+  ASSERT_TRUE(spinUntil([&] { return g.grid->frameForItem({0, 2}).has_value(); }, 2s));
+  EXPECT_EQ(unmapped, 1) << "only the fourth cell leaves";
+  EXPECT_FALSE(before[3]->isShownOnScreen());
+  for (int i = 0; i < 3; ++i) {
+    auto cell = g.grid->cellForItem({0, i});
+    EXPECT_TRUE(cell->isShownOnScreen());
+    auto origin = cell->originIn(*g.grid);
+    auto frame = g.grid->frameForItem({0, i});
+    ASSERT_TRUE(origin && frame);
+    EXPECT_DOUBLE_EQ(origin->first, frame->x);
+    EXPECT_DOUBLE_EQ(origin->second, frame->y);
+  }
+  for (auto& cell : before) g_signal_handlers_disconnect_by_data(cell->widget().gobj(), &unmapped);
+}
+
 TEST(CollectionViewFlow, DataSourceIsHeldWeakly) {
   ui::FlowLayout layout;
   Grid g(layout, numbered(2));
