@@ -83,6 +83,7 @@ void SettingsViewController::setup() {
   root->addSubview(titleLabel);
   titleLabel->setText(LocalizedStrings::settings_screen_title());
   titleLabel->setFont(ui::Font::system(34, ui::FontWeight::Bold));
+  titleLabel->setTruncatesTail(false);
   titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
     make.top().equalTo(ui::bottomOf(backView)).offset(12);
     make.leading().equalToSuperview().offset(30);

@@ -235,14 +235,12 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
   }
   auto cell = factory->second();
   cell->reuseIdentifier_ = reuseIdentifier;
-  auto click = Gtk::GestureClick::create();
-  click->set_button(GDK_BUTTON_PRIMARY);
+  // A click, a tap or the activate key on the focused cell selects it.
   std::weak_ptr<View> owner = weak_from_this();
   CollectionViewCell* raw = cell.get();
-  click->signal_released().connect([owner, raw](int, double, double) {
+  cell->addTapAction([owner, raw] {
     if (auto strong = std::static_pointer_cast<CollectionView>(owner.lock())) strong->select(*raw);
   });
-  cell->widget().add_controller(click);
   return cell;
 }
 

@@ -21,6 +21,7 @@ const char* const kViewKey = "brindlecove-view";
 // A leaf's own size counts like GTK's own measuring weighs it (medium):
 // any constraint of the screens' own, even a low-priority one, overrides it.
 constexpr int kNaturalSizePriority = 1;
+constexpr int kTextSizePriority = 500;
 
 // GTK's constraint layout answers a measure with the minimum it solves for
 // and, as natural size, whatever the solver last held (zero before the
@@ -36,6 +37,13 @@ void measureAtLeastMinimum(GtkLayoutManager* manager, GtkWidget* widget, GtkOrie
   if (natural) *natural = std::max(min, nat);
 }
 
+void checkLeafSizes(GtkWidget* container);
+
+void allocateAfterCheck(GtkLayoutManager* manager, GtkWidget* widget, int width, int height, int baseline) {
+  gConstraintLayoutClass->allocate(manager, widget, width, height, baseline);
+  checkLeafSizes(widget);
+}
+
 Glib::RefPtr<Gtk::LayoutManager> makeConstraintLayout() {
   static const GType type = [] {
     GTypeQuery query;
@@ -45,6 +53,7 @@ Glib::RefPtr<Gtk::LayoutManager> makeConstraintLayout() {
         [](gpointer klass, gpointer) {
           gConstraintLayoutClass = GTK_LAYOUT_MANAGER_CLASS(g_type_class_peek_parent(klass));
           GTK_LAYOUT_MANAGER_CLASS(klass)->measure = measureAtLeastMinimum;
+          GTK_LAYOUT_MANAGER_CLASS(klass)->allocate = allocateAfterCheck;
         },
         query.instance_size, nullptr, GTypeFlags(0));
   }();
@@ -70,6 +79,7 @@ class ContainerWidget : public Gtk::Widget {
     set_name("view");
   }
   ~ContainerWidget() override {
+    pendingCheck_.disconnect();
     for (auto& [child, entry] : intrinsic_) release(entry);
     while (auto* child = get_first_child()) child->unparent();
   }
@@ -128,9 +138,22 @@ class ContainerWidget : public Gtk::Widget {
 
   // Re-measures a leaf child; true when its size constraints had to change
   // while some were not attached yet (the caller then reinstalls everything).
+  static void measureLeaf(GtkWidget* child, GtkRequisition& min, GtkRequisition& nat) {
+    gtk_widget_get_preferred_size(child, &min, &nat);
+    // Wrapping text: its height at the width it has now (GTK's answer for
+    // no width in particular was kept from before it had one).
+    if (GTK_IS_LABEL(child) && gtk_label_get_wrap(GTK_LABEL(child))) {
+      if (gtk_widget_get_width(child) > 0)
+        gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, gtk_widget_get_width(child), &min.height, &nat.height,
+                           nullptr, nullptr);
+      // It breaks its lines at any width it is given.
+      min.width = 0;
+    }
+  }
+
   bool refreshIntrinsic(GtkWidget* child) {
     GtkRequisition min, nat;
-    gtk_widget_get_preferred_size(child, &min, &nat);
+    measureLeaf(child, min, nat);
     auto& entry = intrinsic_[child];
     if (entry.minWidth == min.width && entry.natWidth == nat.width && entry.minHeight == min.height &&
         entry.natHeight == nat.height)
@@ -147,17 +170,46 @@ class ContainerWidget : public Gtk::Widget {
           gtk_constraint_new_constant(GTK_CONSTRAINT_TARGET(child), attribute, relation, value, strength));
     };
     const int required = GTK_CONSTRAINT_STRENGTH_REQUIRED;
-    const int natural = kNaturalSizePriority * 1000;
+    // Text keeps its own size against all but a screen's required or
+    // high-priority constraints (a low-priority wish would stretch a title or
+    // squeeze it to "…").
+    const int natural = (GTK_IS_LABEL(child) ? kTextSizePriority : kNaturalSizePriority) * 1000;
     make(GTK_CONSTRAINT_ATTRIBUTE_WIDTH, GTK_CONSTRAINT_RELATION_GE, min.width, required);
     make(GTK_CONSTRAINT_ATTRIBUTE_HEIGHT, GTK_CONSTRAINT_RELATION_GE, min.height, required);
     // A scrolling view has no size of its own: it takes the room it is given.
     if (!GTK_IS_SCROLLED_WINDOW(child)) {
       make(GTK_CONSTRAINT_ATTRIBUTE_WIDTH, GTK_CONSTRAINT_RELATION_EQ, nat.width, natural);
-      make(GTK_CONSTRAINT_ATTRIBUTE_HEIGHT, GTK_CONSTRAINT_RELATION_EQ, nat.height, natural);
+      // One line of text is exactly one line tall.
+      const bool oneLine = GTK_IS_LABEL(child) && !gtk_label_get_wrap(GTK_LABEL(child));
+      make(GTK_CONSTRAINT_ATTRIBUTE_HEIGHT, GTK_CONSTRAINT_RELATION_EQ, nat.height, oneLine ? required : natural);
     }
     if (!attached) return true;
     for (auto* c : entry.constraints) gtk_constraint_layout_add_constraint(layout(), GTK_CONSTRAINT(g_object_ref(c)));
     return false;
+  }
+
+  // A leaf's size can change without a word to us (its style arrives after
+  // it was added, say); GTK has measured it afresh for this layout pass, so
+  // compare, and let the next pass use the new size.
+  void checkLeafSizes() {
+    bool stale = false;
+    for (auto& [child, entry] : intrinsic_) {
+      if (!gtk_widget_get_visible(child)) continue;
+      GtkRequisition min, nat;
+      measureLeaf(child, min, nat);
+      if (entry.minWidth != min.width || entry.natWidth != nat.width || entry.minHeight != min.height ||
+          entry.natHeight != nat.height)
+        stale = true;
+    }
+    if (!stale || pendingCheck_.connected()) return;
+    pendingCheck_ = Glib::signal_idle().connect([this] {
+      std::vector<GtkWidget*> children;
+      for (auto& [child, entry] : intrinsic_) children.push_back(child);
+      for (auto* child : children) {
+        if (auto* view = View::fromWidget(Glib::wrap(child))) view->invalidateIntrinsicContentSize();
+      }
+      return false;
+    });
   }
 
   void forget(GtkWidget* child) {
@@ -185,9 +237,14 @@ class ContainerWidget : public Gtk::Widget {
   }
 
   std::map<GtkWidget*, Intrinsic> intrinsic_;
+  sigc::connection pendingCheck_;
 };
 
 namespace {
+
+void checkLeafSizes(GtkWidget* container) {
+  if (auto* widget = dynamic_cast<ContainerWidget*>(Glib::wrap(container))) widget->checkLeafSizes();
+}
 
 ContainerWidget* containerOf(View* view) {
   return view && view->isContainer() ? static_cast<ContainerWidget*>(&view->widget()) : nullptr;
@@ -492,6 +549,26 @@ void View::addTapAction(std::function<void()> action) {
   gesture->set_button(GDK_BUTTON_PRIMARY);
   gesture->signal_released().connect([this](int, double, double) { performTap(); });
   widget_->add_controller(gesture);
+  // On a desktop a tap is also the activate key on the focused view.
+  widget_->set_focusable(true);
+  auto keys = Gtk::EventControllerKey::create();
+  keys->signal_key_pressed().connect(
+      [this](guint keyval, guint, Gdk::ModifierType) {
+        switch (keyval) {
+          case GDK_KEY_Return:
+          case GDK_KEY_KP_Enter:
+          case GDK_KEY_ISO_Enter:
+          case GDK_KEY_space:
+          case GDK_KEY_KP_Space: return performTap();
+          default: return false;
+        }
+      },
+      false);
+  widget_->add_controller(keys);
+  // ...and shows where the keyboard's focus is.
+  const std::string ring =
+      StyleSheet::classFor("outline: 2px solid rgba(53, 132, 228, 0.6); outline-offset: -2px;", ":focus-visible");
+  if (!ring.empty()) widget_->add_css_class(ring);
 }
 
 bool View::performTap() {

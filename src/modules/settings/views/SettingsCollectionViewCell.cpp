@@ -37,6 +37,7 @@ void SettingsCollectionViewCell::setup() {
   insideView->addSubview(title);
   title->setNumberOfLines(1);
   title->setAdjustsFontSizeToFitWidth(true);
+  title->setMinimumScaleFactor(0.5);
 
   // From the leading edge: the icon 15 in, 30 x 30, centred down the panel;
   // the title 15 after it, ending 50 before the trailing edge, centred on the
