@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/dispatch/MainQueue.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/StyleSheet.hpp"
 
@@ -603,6 +604,28 @@ void View::restyle() {
   if (!styleClass_.empty()) widget_->remove_css_class(styleClass_);
   if (!look.empty()) widget_->add_css_class(look);
   styleClass_ = look;
+}
+
+bool View::afterNextFrame(std::function<void()> work) {
+  GtkWidget* w = widget_->gobj();
+  GdkFrameClock* clock = gtk_widget_get_mapped(w) ? gtk_widget_get_frame_clock(w) : nullptr;
+  if (!clock) return false;
+  struct Pending {
+    std::function<void()> work;
+    gulong handler = 0;
+  };
+  auto* pending = new Pending{std::move(work)};
+  pending->handler = g_signal_connect_data(
+      clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* painted, gpointer data) {
+        auto* once = static_cast<Pending*>(data);
+        auto run = std::move(once->work);
+        // Disconnecting frees `once`.
+        g_signal_handler_disconnect(painted, once->handler);
+        if (run) dispatch::MainQueue::async(std::move(run));
+      }),
+      pending, +[](gpointer data, GClosure*) { delete static_cast<Pending*>(data); }, GConnectFlags(0));
+  gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+  return true;
 }
 
 }  // namespace ui

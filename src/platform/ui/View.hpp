@@ -101,6 +101,10 @@ class View : public std::enable_shared_from_this<View> {
   bool isHidden() const;
   // Hidden itself, or inside a hidden or transparent ancestor, or not in a window.
   bool isShownOnScreen() const;
+  // Runs `work` once on the main queue after the next frame that draws this
+  // view's window. False, and `work` is dropped, when the view is not in a
+  // shown window.
+  bool afterNextFrame(std::function<void()> work);
   void setUserInteractionEnabled(bool enabled);
   bool isUserInteractionEnabled() const { return interactionEnabled_; }
   // Draws the view (and its children) mirrored left to right.
