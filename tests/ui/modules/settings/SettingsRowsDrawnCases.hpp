@@ -50,6 +50,11 @@ TEST_F(SettingsRows, StayDrawnAfterALayoutRequestWhileCovered) {
   row(3)->widget().queue_resize();
   row(3)->title->widget().queue_resize();
   ASSERT_TRUE(testsupport::waitUntilStill(window()));
+  // The window is made smaller and larger again while the screen is covered.
+  window().resize({375, 667});
+  ASSERT_TRUE(testsupport::waitUntilStill(window()));
+  window().resize({390, 844});
+  ASSERT_TRUE(testsupport::waitUntilStill(window()));
   ASSERT_TRUE(guide->backView->performTap());
   screen.queue_resize();
   ASSERT_EQ(testsupport::waitForTop<SettingsViewController>(window()), settings_);
@@ -66,10 +71,13 @@ TEST_F(SettingsRows, StayDrawnAfterALayoutRequestWhileCovered) {
   ASSERT_TRUE(testsupport::waitUntilStill(window()));
   expectRowsDrawn("after a layout request under the PIN sheet");
 
-  // Later requests in view keep it right too.
+  // Later requests in view keep it right too, and so does a smaller window.
   screen.queue_resize();
   ASSERT_TRUE(testsupport::waitUntilStill(window()));
   expectRowsDrawn("after a layout request in view");
+  window().resize({375, 667});
+  ASSERT_TRUE(testsupport::waitUntilStill(window()));
+  expectRowsDrawn("in a smaller window");
 }
 
 }  // namespace
