@@ -1,6 +1,6 @@
 // Opening and closing an entry against a bare web view on the same loopback
-// page: open-to-loaded, close-to-captured and memory, printed as numbers and
-// ratios. Run under a display (xvfb-run -a).
+// page: open-to-loaded and close-to-captured, printed as numbers and ratios.
+// Run under a display (xvfb-run -a).
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -55,44 +55,6 @@ void useTemporaryFolders() {
     std::filesystem::create_directories(std::filesystem::path(root) / sub);
     setenv(var, (std::filesystem::path(root) / sub).c_str(), 1);
   }
-}
-
-// Proportional set size of a process, in kB (0 when unreadable).
-long pssOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string key;
-  long value = 0;
-  while (in >> key) {
-    if (key == "Pss:") {
-      in >> value;
-      return value;
-    }
-    in.ignore(4096, '\n');
-  }
-  return 0;
-}
-
-// This process and every process below it (the engine's web and network processes).
-long pssOfProcessTree() {
-  std::vector<pid_t> tree = {getpid()};
-  for (size_t i = 0; i < tree.size(); ++i) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      const auto name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream stat(entry.path() / "stat");
-      std::string line;
-      std::getline(stat, line);
-      const auto close = line.rfind(')');
-      if (close == std::string::npos) continue;
-      char state = 0;
-      int parent = 0;
-      if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == tree[i])
-        tree.push_back(static_cast<pid_t>(std::stoi(name)));
-    }
-  }
-  long total = 0;
-  for (pid_t pid : tree) total += pssOf(pid);
-  return total;
 }
 
 struct Bench {
@@ -224,28 +186,6 @@ int main() {
                 median(open) / median(bare), median(close));
   }
 
-  // Memory with one view open, each measured on its own.
-  long barePss = 0, entryPss = 0;
-  {
-    auto view = std::make_unique<web::WebView>();
-    auto finish = Bench::watch(*view);
-    bench.show(*view);
-    view->load({bench.url()});
-    Bench::loaded(finish);
-    spinUntil([] { return false; }, std::chrono::seconds(1));
-    barePss = pssOfProcessTree();
-    bench.hide();
-  }
-  {
-    const auto model = bench.entryWith(500);
-    double took = 0;
-    auto view = bench.openEntry(model, took);
-    spinUntil([] { return false; }, std::chrono::seconds(1));
-    entryPss = pssOfProcessTree();
-    bench.closeEntry(model, view);
-  }
-  std::printf("memory (PSS, app + engine processes): bare %ld kB, entry %ld kB, ratio %.2f\n", barePss,
-              entryPss, barePss ? static_cast<double>(entryPss) / barePss : 0.0);
-  std::printf("targets: open ratio <= 1.15, close at 500 cookies < 100 ms, memory ratio <= 1.10\n");
+  std::printf("targets: open ratio <= 1.15, close at 500 cookies < 100 ms (memory: MemoryBench)\n");
   return 0;
 }

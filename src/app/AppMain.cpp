@@ -6,7 +6,7 @@
 
 #include "app/AppDelegate.hpp"
 #include "app/SceneDelegate.hpp"
-#include "modules/web_screen/WebSessionSwap.hpp"
+#include "modules/WebScreens.hpp"
 #include "platform/data/Paths.hpp"
 #include "platform/services/core/Bundle.hpp"
 #include "platform/ui/Application.hpp"
@@ -29,7 +29,7 @@ int AppMain::run(int argc, char** argv) {
   static SceneDelegate* scene = nullptr;
   // Closing the window or being asked to stop ends the visit of an open
   // entry as its close button does, so that its login is kept.
-  ui::Application::setWillTerminate([](ui::Application::Done done) { WebSessionSwap::captureOpenVisit(done); });
+  ui::Application::setWillTerminate([](ui::Application::Done done) { WebScreens::captureOpenVisit(done); });
   return ui::Application::run(argc, argv, [] {
     ui::Application::setRightToLeft(writesRightToLeft(services::Bundle::currentLanguageCode()));
     auto& app = AppDelegate::shared();

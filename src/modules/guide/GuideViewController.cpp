@@ -102,6 +102,8 @@ void GuideViewController::configureViews() {
   });
   titleLabel->setText(LocalizedStrings::guide_screen_title());
   titleLabel->setFont(ui::Font::system(34, ui::FontWeight::Bold));
+  // One line, never cut short.
+  titleLabel->setTruncatesTail(false);
   continueButton->addAction([weakSelf] {
     if (auto self = std::static_pointer_cast<GuideViewController>(weakSelf.lock())) self->pressContinueButton();
   });

@@ -53,9 +53,6 @@ void AddAppViewController::setup() {
     make.top().equalTo(ui::bottomOf(backView)).offset(10);
     make.leading().equalToSuperview().offset(30);
     make.trailing().equalToSuperview().offset(-10);
-    // One line of the 34-point title: held so that the grid below, which has
-    // no size of its own, takes the rest of the screen.
-    make.height().equalTo(41);
   });
 
   // Items are a fifth of the width the screen has now; they keep that size.

@@ -8,7 +8,7 @@
 #include "modules/pin/PinViewController.hpp"
 #include "modules/rename/ReNameViewController.hpp"
 #include "modules/settings/SettingsViewController.hpp"
-#include "modules/web_screen/WebScreen.hpp"
+#include "modules/WebScreens.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/services/ReviewRequest.hpp"
 #include "platform/ui/AlertAction.hpp"
@@ -99,10 +99,8 @@ void MainViewController::setupUI() {
   titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
     make.top().equalTo(ui::bottomOf(settingsButton)).offset(15);
     make.leading().equalToSuperview().offset(25);
-    // One line of the 34-point title, across the screen: its own measured
-    // size is not reliable before it is styled, and the grid below has none.
+    // One line of the 34-point title, across the screen, as tall as its text.
     make.trailing().equalToSuperview().offset(-25);
-    make.height().equalTo(41);
   });
 
   root->addSubview(imageView);
@@ -145,6 +143,8 @@ void MainViewController::setupUI() {
 
   root->addSubview(addButton);
   addButton->setContentInsets(0, 40, 0, 40);
+  // Sized to fit: its title in any language, 40 points either side.
+  addButton->sizeToFit();
   addButton->addAction([weakSelf] {
     if (auto screen = weakSelf.lock()) screen->pressAddButton();
   });
@@ -152,8 +152,6 @@ void MainViewController::setupUI() {
     make.bottom().equalToSuperview().offset(-60);
     make.height().equalTo(55);
     make.centerX().equalToSuperview();
-    // At least the English title with 40 points either side.
-    make.width().greaterThanOrEqualTo(165);
   });
 
   root->addSubview(descriptionLabel);
@@ -162,6 +160,9 @@ void MainViewController::setupUI() {
   descriptionLabel->setTextAlignment(ui::TextAlignment::Center);
   descriptionLabel->setNumberOfLines(2);
   descriptionLabel->setAdjustsFontSizeToFitWidth(true);
+  descriptionLabel->setMinimumScaleFactor(0.5);
+  // Its lines break at the width it has between its margins of 90.
+  descriptionLabel->setPreferredMaxLayoutWidth(ui::Screen::mainBounds().width - 180);
   descriptionLabel->makeConstraints([this, tall](ui::ConstraintMaker& make) {
     make.bottom().equalTo(ui::topOf(addButton)).offset(tall ? -60 : -20);
     make.left().equalToSuperview().offset(90);
@@ -185,6 +186,8 @@ void MainViewController::setupUI() {
     make.left().equalToSuperview().offset(20);
     make.bottom().equalTo(ui::topOf(addButton)).offset(-10);
     make.centerX().equalToSuperview();
+    // The grid takes the room that is left, rather than the title above.
+    make.height().equalToSuperview().priority(ui::kPriorityLow);
   });
 }
 
@@ -289,10 +292,7 @@ void MainViewController::selectTab(std::size_t index) {
 void MainViewController::openEntry(std::size_t item) {
   auto entry = MainRules::entryAt(lists_, item);
   if (!entry) return;
-  auto screen = std::make_shared<WebScreen>();
-  screen->modalPresentationStyle = ui::PresentationStyle::OverFullScreen;
-  screen->model = *entry;
-  present(screen, true);
+  present(WebScreens::entryScreen(*entry), true);
 }
 
 void MainViewController::didSelectApp(const AppModel& app) {

@@ -34,24 +34,22 @@ void ReNameViewController::viewWillAppear(bool) {
 void ReNameViewController::setup() {
   auto root = view();
   root->setBackgroundColor(ui::Color::clear());
-  const double height = root->height() > 0 ? root->height() : ui::Window::kDefaultSize.height;
-
-  // The blur band is measured once, when the sheet is built.
+  // The blur band and the panel follow the window's height.
   root->addSubview(blurView);
   blurView->setAlpha(1.0);
-  blurView->makeConstraints([height](ui::ConstraintMaker& make) {
+  blurView->makeConstraints([&root](ui::ConstraintMaker& make) {
     make.top().equalToSuperview();
     make.left().equalToSuperview();
     make.width().equalToSuperview();
-    make.height().equalTo(height / 3);
+    make.height().equalTo(ui::heightOf(*root)).multipliedBy(1.0 / 3);
   });
 
   root->addSubview(contentView);
   contentView->setBackgroundColor(Assets::ContentViewColor().color());
   contentView->setCornerRadius(15);
   contentView->setMaskedCorners({true, true, false, false});
-  contentView->makeConstraints([height](ui::ConstraintMaker& make) {
-    make.top().equalToSuperview().offset(0.25 * height);
+  contentView->makeConstraints([&root](ui::ConstraintMaker& make) {
+    make.top().equalTo(ui::heightOf(*root)).multipliedBy(0.25);
     make.bottom().equalToSuperview();
     make.leading().equalToSuperview();
     make.centerX().equalToSuperview();

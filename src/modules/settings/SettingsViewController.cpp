@@ -5,7 +5,7 @@
 #include "modules/guide/GuideViewController.hpp"
 #include "modules/pin/PinViewController.hpp"
 #include "modules/settings/SettingsRules.hpp"
-#include "modules/settings/WebViewController.hpp"
+#include "modules/WebScreens.hpp"
 #include "modules/settings/views/SettingsCollectionViewCell.hpp"
 #include "platform/services/ReviewRequest.hpp"
 #include "platform/services/ShareSheet.hpp"
@@ -83,6 +83,7 @@ void SettingsViewController::setup() {
   root->addSubview(titleLabel);
   titleLabel->setText(LocalizedStrings::settings_screen_title());
   titleLabel->setFont(ui::Font::system(34, ui::FontWeight::Bold));
+  titleLabel->setTruncatesTail(false);
   titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
     make.top().equalTo(ui::bottomOf(backView)).offset(12);
     make.leading().equalToSuperview().offset(30);
@@ -249,7 +250,5 @@ void SettingsViewController::openPrivacy() {
 void SettingsViewController::showWebPage(const std::string& address) {
   auto url = services::URLOpener::url(address);
   if (!url) return;
-  auto page = std::make_shared<WebViewController>();
-  page->url = *url;
-  present(page, true);
+  present(WebScreens::documentScreen(*url), true);
 }

@@ -33,6 +33,18 @@ void SplashViewController::viewDidLoad() {
 
 void SplashViewController::route() {
   if (routed_) return;
+  // The logo is drawn once before the splash gives way, however soon the
+  // answer comes: the window never opens on a half-built screen.
+  if (!drawn_) {
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    const bool waiting = view()->afterNextFrame([weakSelf] {
+      if (auto self = std::static_pointer_cast<SplashViewController>(weakSelf.lock())) {
+        self->drawn_ = true;
+        self->route();
+      }
+    });
+    if (waiting) return;
+  }
   routed_ = true;
   // Read now, not at load: the answer decides, whenever it comes.
   const bool isOndord = storage.userDefaults.boolForKey("isOndord");

@@ -24,4 +24,5 @@ class SplashViewController : public ui::ViewController {
  private:
   void route();
   bool routed_ = false;
+  bool drawn_ = false;
 };

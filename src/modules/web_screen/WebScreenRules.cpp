@@ -1,6 +1,9 @@
 #include "modules/web_screen/WebScreenRules.hpp"
 
 #include <array>
+#include <iostream>
+
+#include "platform/data/LocalStorageCodec.hpp"
 
 #include "managers/UserDefaultsManager.hpp"
 
@@ -13,12 +16,12 @@ const std::string& WebScreenRules::captureScript() {
   static const std::string script =
       "function allStorage() {\n"
       "\n"
-      "  var archive = {}, // Notice change here\n"
+      "  var archive = [], // Notice change here\n"
       "    keys = Object.keys(localStorage),\n"
       "    i = keys.length;\n"
       "\n"
       "  while ( i-- ) {\n"
-      "    archive[ keys[i] ] = localStorage.getItem( keys[i] );\n"
+      "    archive.push([ keys[i], localStorage.getItem( keys[i] ) ]);\n"
       "  }\n"
       "\n"
       "  return archive;\n"
@@ -28,15 +31,21 @@ const std::string& WebScreenRules::captureScript() {
 }
 
 std::optional<std::string> WebScreenRules::refillScript(const nlohmann::json& dictionary) {
-  if (!dictionary.is_object()) return std::nullopt;
-  try {
-    // ASCII-only JSON: line and paragraph separators and every other
-    // non-ASCII character arrive as escapes, so the text is plain JavaScript.
-    const std::string json = dictionary.dump(-1, ' ', /*ensure_ascii=*/true);
-    return "Object.assign(window.localStorage, " + json + ");";
-  } catch (const nlohmann::json::exception&) {
-    return std::nullopt;  // e.g. text that is not UTF-8
+  auto saved = data::LocalStorageCodec::fromDictionary(dictionary);
+  if (!saved.storage) {
+    std::cerr << "The saved local storage could not be read (" << saved.error << "); nothing is restored."
+              << std::endl;
+    return std::nullopt;
   }
+  // Item by item: assigning to the storage object would stop at a key such
+  // as "length" (a read-only property) and drop the keys after it, and an
+  // object literal would take "__proto__" for its prototype.
+  return "(function (entries) {\n"
+         "  for (var i = 0; i < entries.length; i++) {\n"
+         "    try { window.localStorage.setItem(entries[i][0], entries[i][1]); } catch (e) {}\n"
+         "  }\n"
+         "})(" +
+         data::LocalStorageCodec::toScriptLiteral(*saved.storage) + ");";
 }
 
 const std::string& WebScreenRules::desktopUserAgent() {

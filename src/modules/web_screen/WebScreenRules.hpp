@@ -11,10 +11,13 @@ class WebScreenRules {
  public:
   // Empties the page's local storage at the start of a document.
   static const std::string& clearScript();
-  // Reads every local-storage key of the document into one object.
+  // Reads every local-storage key of the document as a list of [key, value]
+  // pairs: an object would lose a key named "__proto__" on its way out of
+  // the page.
   static const std::string& captureScript();
-  // Fills local storage with the saved dictionary; absent when the
-  // dictionary cannot be written as JSON text (then nothing is refilled).
+  // Fills local storage with the saved dictionary, key by key; absent (and
+  // said on the console) when the dictionary cannot be read, so nothing is
+  // refilled.
   static std::optional<std::string> refillScript(const nlohmann::json& dictionary);
 
   // The agent sent for the services that only offer their desktop site.

@@ -6,6 +6,7 @@
 #include "managers/UserDefaultsManager.hpp"
 #include "modules/web_screen/SessionSwapCoordinator.hpp"
 #include "modules/web_screen/WebScreenRules.hpp"
+#include "platform/data/LocalStorageCodec.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/web/CookieStore.hpp"
 #include "platform/web/SecurityOrigin.hpp"
@@ -125,8 +126,15 @@ void readLocalStorage(const std::shared_ptr<web::WebView>& view,
 
 void keepLocalStorage(const AppModel& model, UserDefaultsManager& defaults, const web::ScriptResult& result,
                       const std::string& origin) {
-  if (!result.succeeded() || !result.value.is_object()) return;
-  defaults.userDefaults.setDictionary(WebScreenRules::localStorageKey(model), result.value);
+  if (!result.succeeded()) return;
+  auto captured = data::LocalStorageCodec::fromCaptureJSON(result.json);
+  if (!captured.storage) {
+    std::cerr << "The page's local storage could not be read (" << captured.error << "); the saved one is kept."
+              << std::endl;
+    return;
+  }
+  defaults.userDefaults.setDictionary(WebScreenRules::localStorageKey(model),
+                                      data::LocalStorageCodec::toDictionary(*captured.storage));
   defaults.userDefaults.setString(WebScreenRules::localOriginKey(model), origin);
 }
 

@@ -51,10 +51,10 @@ void WelcomePageViewController::setup() {
 
   titleLabel->setText(page_.title);
   titleLabel->setFont(ui::Font::system(32, ui::FontWeight::Bold));
-  // Two lines at most. Shrinking to fit is not offered by our labels and
-  // their ellipsis would make the title ask for its one-line width, pushing
-  // the page wider than the window; a longer title wraps instead.
+  // Two lines at most; a longer title shrinks to half its size before it is cut.
   titleLabel->setNumberOfLines(2);
+  titleLabel->setAdjustsFontSizeToFitWidth(true);
+  titleLabel->setMinimumScaleFactor(0.5);
   // As wide as the continue button: the window less 40 points each side.
   titleLabel->setPreferredMaxLayoutWidth(ui::Screen::mainBounds().width - 80);
   root->addSubview(titleLabel);

@@ -89,6 +89,11 @@ void Button::setContentInsets(double top, double leading, double bottom, double 
   restyle();
 }
 
+void Button::sizeToFit() {
+  label_->set_ellipsize(Pango::EllipsizeMode::NONE);
+  invalidateIntrinsicContentSize();
+}
+
 void Button::setEnabled(bool enabled) {
   button().set_sensitive(enabled);
   // A disabled button's picture is drawn faded, so the button looks inert.
@@ -120,7 +125,7 @@ void Button::runActions() {
 std::string Button::styleDeclarations() const {
   // Flat: no theme frame, no hover tint; owners draw what they need.
   std::string css = "color: " + titleColor_.css() + "; " + font_.css() + " " + insets_ +
-                    " min-height: 0; min-width: 0; box-shadow: none; border: none; outline: none;";
+                    " min-height: 0; min-width: 0; box-shadow: none; border: none;";
   // The view's own shadow, when set, follows and wins.
   if (!backgroundColor()) css += " background: none;";
   return css;

@@ -35,6 +35,9 @@ class Button : public View {
   void setTintColor(Color color);
   // Space around the content.
   void setContentInsets(double top, double leading, double bottom, double trailing);
+  // The button is never narrower than its title and insets: the title is
+  // shown whole, never cut short.
+  void sizeToFit();
 
   // A disabled button takes no taps and draws its image faded.
   void setEnabled(bool enabled);

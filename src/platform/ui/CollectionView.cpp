@@ -86,6 +86,7 @@ class FlowCanvas : public Gtk::Widget {
   }
 
   std::vector<Rect> frames;
+  double placedExtent = -1;  // of the last layout
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override {
@@ -113,14 +114,20 @@ class FlowCanvas : public Gtk::Widget {
     const bool vertical = owner_.layout_.scrollDirection == ScrollDirection::Vertical;
     auto placement = place(vertical ? width : height);
     frames = placement.frames;
+    placedExtent = placement.extent;
+    // Right to left, items run from the right edge.
+    if (get_direction() == Gtk::TextDirection::RTL) {
+      for (auto& f : frames) f.x = width - f.x - f.width;
+    }
     for (std::size_t i = 0; i < owner_.cells_.size() && i < frames.size(); ++i) {
       auto& w = owner_.cells_[i]->widget();
-      int minimum = 0, natural = 0, mb = 0, nb = 0;
-      // GTK wants every child measured before it is placed.
-      w.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, mb, nb);
       const Rect& f = frames[i];
       Gtk::Allocation allocation(static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)),
                                  static_cast<int>(std::lround(f.width)), static_cast<int>(std::lround(f.height)));
+      int minimum = 0, natural = 0, mb = 0, nb = 0;
+      // GTK wants every child measured before it is placed.
+      w.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, mb, nb);
+      w.measure(Gtk::Orientation::VERTICAL, allocation.get_width(), minimum, natural, mb, nb);
       w.size_allocate(allocation, -1);
     }
   }
@@ -132,8 +139,12 @@ class FlowCanvas : public Gtk::Widget {
       if (auto size = delegate->collectionViewSizeForItemAt(owner_, {0, item})) return *size;
     }
     if (!layout.estimatedItemSize) return layout.itemSize;
+    // A self-sizing cell is as large as its content asks, measured here, in
+    // the window, where its text has its real font: measured before the row
+    // is shown, a label would be sized for a font it never gets.
     const auto index = static_cast<std::size_t>(item);
-    return index < owner_.selfSizes_.size() ? owner_.selfSizes_[index] : *layout.estimatedItemSize;
+    if (index >= owner_.cells_.size()) return *layout.estimatedItemSize;
+    return owner_.cells_[index]->preferredSize();
   }
 
   CollectionView& owner_;
@@ -144,6 +155,26 @@ CollectionView::CollectionView(FlowLayout layout) : View(new Gtk::ScrolledWindow
   scroller().set_child(*canvas_);
   scroller().set_has_frame(false);
   setLayout(layout_);
+  // A row that scrolls sideways takes the plain mouse wheel too, not only
+  // Shift with it or a touchpad's sideways swipe.
+  auto wheel = Gtk::EventControllerScroll::create();
+  wheel->set_flags(Gtk::EventControllerScroll::Flags::VERTICAL);
+  wheel->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  wheel->signal_scroll().connect(
+      [this, wheel = wheel.get()](double, double dy) {
+        if (layout_.scrollDirection != ScrollDirection::Horizontal || !scrollEnabled_ || dy == 0) return false;
+        auto adjustment = scroller().get_hadjustment();
+        if (!adjustment || adjustment->get_upper() - adjustment->get_page_size() <= 0) return false;
+        double step = dy;
+        // A wheel click is a notch; a touchpad reports pixels already.
+        if (wheel->get_unit() == Gdk::ScrollUnit::WHEEL) step *= std::max(40.0, adjustment->get_page_size() / 4);
+        if (scroller().get_direction() == Gtk::TextDirection::RTL) step = -step;
+        adjustment->set_value(std::clamp(adjustment->get_value() + step, adjustment->get_lower(),
+                                         adjustment->get_upper() - adjustment->get_page_size()));
+        return true;
+      },
+      false);
+  scroller().add_controller(wheel);
   // Data are first asked for once the grid is on screen, as the screens expect.
   mapHandler_ = g_signal_connect_swapped(canvas_->gobj(), "map", G_CALLBACK(+[](gpointer self) {
     auto* view = static_cast<CollectionView*>(self);
@@ -204,14 +235,12 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
   }
   auto cell = factory->second();
   cell->reuseIdentifier_ = reuseIdentifier;
-  auto click = Gtk::GestureClick::create();
-  click->set_button(GDK_BUTTON_PRIMARY);
+  // A click, a tap or the activate key on the focused cell selects it.
   std::weak_ptr<View> owner = weak_from_this();
   CollectionViewCell* raw = cell.get();
-  click->signal_released().connect([owner, raw](int, double, double) {
+  cell->addTapAction([owner, raw] {
     if (auto strong = std::static_pointer_cast<CollectionView>(owner.lock())) strong->select(*raw);
   });
-  cell->widget().add_controller(click);
   return cell;
 }
 
@@ -228,57 +257,50 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
 
 void CollectionView::reloadData() {
   loaded_ = true;
-  for (auto& cell : cells_) {
-    cell->widget().unparent();
-    pool_[cell->reuseIdentifier_].push_back(cell);
-  }
+  // Shown cells go back to the pool in reverse, so that item i is handed
+  // the cell it had; they stay in the canvas meanwhile. Taking a cell out
+  // of the widget tree and putting it back costs a whole restyle and
+  // re-measure of it, for nothing when the items are the same.
+  for (auto it = cells_.rbegin(); it != cells_.rend(); ++it) pool_[(*it)->reuseIdentifier_].push_back(*it);
   cells_.clear();
   if (auto source = dataSource_.lock()) {
     const int count = std::max(0, source->collectionViewNumberOfItemsInSection(*this, 0));
     for (int i = 0; i < count; ++i) {
       auto cell = source->collectionViewCellForItemAt(*this, {0, i});
       if (!cell) cell = std::make_shared<CollectionViewCell>();
-      // A cell handed out twice stays with its last item.
       std::erase(cells_, cell);
-      cell->widget().unparent();
       cells_.push_back(cell);
     }
   }
-  for (auto& cell : cells_) cell->widget().set_parent(*canvas_);
-  measureSelfSizingCells();
-  canvas_->frames.clear();
-  canvas_->queue_resize();
-}
-
-namespace {
-
-void collectLabels(Gtk::Widget& widget, std::vector<Gtk::Label*>& labels) {
-  if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) labels.push_back(label);
-  for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) collectLabels(*child, labels);
-}
-
-}  // namespace
-
-void CollectionView::measureSelfSizingCells() {
-  selfSizes_.clear();
-  if (!layout_.estimatedItemSize) return;
-  for (auto& cell : cells_) {
-    // A self-sizing cell is as large as its content with no text cut short,
-    // so shortening labels measure at full length here.
-    std::vector<Gtk::Label*> labels;
-    collectLabels(cell->widget(), labels);
-    std::vector<Pango::EllipsizeMode> modes;
-    for (auto* label : labels) {
-      modes.push_back(label->get_ellipsize());
-      label->set_ellipsize(Pango::EllipsizeMode::NONE);
+  // Pooled cells not handed out leave the canvas.
+  for (auto& [identifier, pool] : pool_) {
+    for (auto& cell : pool) {
+      if (cell->widget().get_parent() == canvas_) cell->widget().unparent();
     }
+  }
+  // The tree keeps the items' order (drawing and keyboard focus follow it).
+  Gtk::Widget* previous = nullptr;
+  for (auto& cell : cells_) {
     auto& w = cell->widget();
-    int minW = 0, natW = 0, minH = 0, natH = 0, mb = 0, nb = 0;
-    w.measure(Gtk::Orientation::HORIZONTAL, -1, minW, natW, mb, nb);
-    const int width = std::max(minW, natW);
-    w.measure(Gtk::Orientation::VERTICAL, width, minH, natH, mb, nb);
-    for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->set_ellipsize(modes[i]);
-    selfSizes_.push_back({static_cast<double>(width), static_cast<double>(std::max(minH, natH))});
+    const bool placed = w.get_parent() == canvas_ && w.get_prev_sibling() == previous;
+    if (!placed) {
+      if (w.get_parent() && w.get_parent() != canvas_) w.unparent();
+      if (previous) w.insert_after(*canvas_, *previous);
+      else w.insert_at_start(*canvas_);
+    }
+    previous = &w;
+  }
+  canvas_->frames.clear();
+  // Only a change of the content's size is news to the scroller and to the
+  // screen around it: a resize runs up the whole widget tree and has every
+  // constraint layout on the way measured and solved again. The same
+  // items at the same size need placing, nothing more.
+  const bool vertical = layout_.scrollDirection == ScrollDirection::Vertical;
+  const int cross = vertical ? canvas_->get_width() : canvas_->get_height();
+  if (canvas_->placedExtent < 0 || cross <= 0 || canvas_->place(cross).extent != canvas_->placedExtent) {
+    canvas_->queue_resize();
+  } else {
+    canvas_->queue_allocate();
   }
 }
 

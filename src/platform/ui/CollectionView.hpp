@@ -29,18 +29,14 @@ struct EdgeInsets {
   double top = 0, left = 0, bottom = 0, right = 0;
 };
 
-struct Rect {
-  double x = 0, y = 0, width = 0, height = 0;
-};
-
 enum class ScrollDirection { Vertical, Horizontal };
 
 // Lines of items, filled along the cross axis and stacked along the scroll
 // axis. Full lines spread their spare room between items.
 struct FlowLayout {
   Size itemSize{50, 50};
-  // When set, each cell is as large as its own content asks, measured at
-  // each reload (the estimate stands in until then).
+  // When set, each cell is as large as its own content asks, measured when
+  // the cells are laid out.
   std::optional<Size> estimatedItemSize;
   double minimumLineSpacing = 10;
   double minimumInteritemSpacing = 10;
@@ -93,7 +89,8 @@ class CollectionView : public View {
   // Runs after the delegate on every selection.
   std::function<void(IndexPath)> onSelect;
 
-  // Asks the data source again; every shown cell goes back to the pool first.
+  // Asks the data source again; every shown cell goes back to the pool
+  // first. Cells handed out again stay where they are in the widget tree.
   void reloadData();
   // Loads now when data were never asked for.
   void layoutIfNeeded();
@@ -118,7 +115,6 @@ class CollectionView : public View {
  private:
   friend class FlowCanvas;
   void select(const CollectionViewCell& cell);
-  void measureSelfSizingCells();
   Gtk::ScrolledWindow& scroller() const;
 
   FlowLayout layout_;
@@ -126,7 +122,6 @@ class CollectionView : public View {
   std::map<std::string, std::function<std::shared_ptr<CollectionViewCell>()>> factories_;
   std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> pool_;
   std::vector<std::shared_ptr<CollectionViewCell>> cells_;
-  std::vector<Size> selfSizes_;  // measured at each reload
   std::weak_ptr<CollectionViewDataSource> dataSource_;
   std::weak_ptr<CollectionViewDelegate> delegate_;
   bool loaded_ = false;

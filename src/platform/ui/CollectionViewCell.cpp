@@ -1,12 +1,11 @@
 #include "platform/ui/CollectionViewCell.hpp"
 
-#include "platform/ui/Layout.hpp"
-
 namespace ui {
 
-CollectionViewCell::CollectionViewCell() : contentView(std::make_shared<View>()) {
+CollectionViewCell::CollectionViewCell(LayoutMode contentMode)
+    : View(LayoutMode::Frames), contentView(std::make_shared<View>(contentMode)) {
+  // Without a frame of its own the content view fills the cell.
   addSubview(contentView);
-  contentView->makeConstraints([](ConstraintMaker& make) { make.edgesEqualToSuperview(); });
 }
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <gtkmm.h>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -12,7 +14,10 @@ namespace {
 class LabelWidget : public Gtk::Label {
  public:
   LabelWidget() : Glib::ObjectBase("BrindlecoveLabel") {}
-  ~LabelWidget() override { pending_.disconnect(); }
+  ~LabelWidget() override {
+    pending_.disconnect();
+    pendingScale_.disconnect();
+  }
 
  protected:
   void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural, int& minimum_baseline,
@@ -25,9 +30,10 @@ class LabelWidget : public Gtk::Label {
       const auto* parent = get_parent();
       const bool constrained =
           parent && GTK_IS_CONSTRAINT_LAYOUT(gtk_widget_get_layout_manager(const_cast<GtkWidget*>(parent->gobj())));
+      // Once laid out, the width it was given wins over the first guess.
       int width = for_size >= 0 && !constrained ? for_size
-                  : preferredMaxWidth_ > 0      ? preferredMaxWidth_
-                                                : lastWidth_;
+                  : lastWidth_ > 0              ? lastWidth_
+                                                : preferredMaxWidth_;
       if (width <= 0) {
         int minW = 0, natW = 0, b1 = 0, b2 = 0;
         Gtk::Label::measure_vfunc(Gtk::Orientation::HORIZONTAL, -1, minW, natW, b1, b2);
@@ -42,6 +48,19 @@ class LabelWidget : public Gtk::Label {
 
   void size_allocate_vfunc(int width, int height, int baseline) override {
     Gtk::Label::size_allocate_vfunc(width, height, baseline);
+    if (minimumScale_ < 1 && width > 0) {
+      const double fit = scaleToFit(width);
+      if (fit != scale_) {
+        scale_ = fit;
+        // Applied after this layout pass: the new size needs a new one.
+        pendingScale_.disconnect();
+        pendingScale_ = Glib::signal_idle().connect([this] {
+          applyScale();
+          if (auto* view = View::fromWidget(this)) view->invalidateIntrinsicContentSize();
+          return false;
+        });
+      }
+    }
     if (get_wrap() && width != lastWidth_) {
       lastWidth_ = width;
       // The height for this width is known now; let the layout take it.
@@ -55,11 +74,44 @@ class LabelWidget : public Gtk::Label {
   }
 
  private:
+  // The largest scale, down to the minimum, at which the text fits the
+  // width in the lines it may take; the minimum when nothing fits (the text
+  // then ends in an ellipsis).
+  double scaleToFit(int width) {
+    auto layout = const_cast<LabelWidget*>(this)->create_pango_layout(get_text());
+    const int lines = get_lines();
+    if (get_wrap()) {
+      layout->set_width(width * PANGO_SCALE);
+      layout->set_wrap(Pango::WrapMode::WORD);
+    }
+    for (double scale = 1.0; scale > minimumScale_ - 1e-6; scale -= 0.025) {
+      PangoAttrList* attributes = pango_attr_list_new();
+      pango_attr_list_insert(attributes, pango_attr_scale_new(scale));
+      pango_layout_set_attributes(layout->gobj(), attributes);
+      pango_attr_list_unref(attributes);
+      int textWidth = 0, textHeight = 0;
+      layout->get_pixel_size(textWidth, textHeight);
+      const bool fitsLines = !get_wrap() || lines <= 0 || layout->get_line_count() <= lines;
+      if (fitsLines && textWidth <= width) return scale;
+    }
+    return minimumScale_;
+  }
+
+  void applyScale() {
+    PangoAttrList* attributes = pango_attr_list_new();
+    if (scale_ < 1) pango_attr_list_insert(attributes, pango_attr_scale_new(scale_));
+    gtk_label_set_attributes(gobj(), attributes);
+    pango_attr_list_unref(attributes);
+  }
+
   sigc::connection pending_;
+  sigc::connection pendingScale_;
   int lastWidth_ = 0;
+  double scale_ = 1;
 
  public:
   int preferredMaxWidth_ = 0;
+  double minimumScale_ = 1;
 };
 
 }  // namespace
@@ -111,14 +163,21 @@ void Label::applyAlignment() {
   const bool rtl = label().get_direction() == Gtk::TextDirection::RTL ||
                    (label().get_direction() == Gtk::TextDirection::NONE &&
                     Gtk::Widget::get_default_direction() == Gtk::TextDirection::RTL);
+  // The same holds for the lines' justification, which GtkLabel mirrors too.
   float x = 0;
   Gtk::Justification justify = Gtk::Justification::LEFT;
   switch (alignment_) {
     case TextAlignment::Natural: x = 0; break;
     case TextAlignment::Justified: x = 0; justify = Gtk::Justification::FILL; break;
-    case TextAlignment::Left: x = rtl ? 1 : 0; break;
+    case TextAlignment::Left:
+      x = rtl ? 1 : 0;
+      justify = rtl ? Gtk::Justification::RIGHT : Gtk::Justification::LEFT;
+      break;
     case TextAlignment::Center: x = 0.5f; justify = Gtk::Justification::CENTER; break;
-    case TextAlignment::Right: x = rtl ? 0 : 1; justify = Gtk::Justification::RIGHT; break;
+    case TextAlignment::Right:
+      x = rtl ? 0 : 1;
+      justify = rtl ? Gtk::Justification::LEFT : Gtk::Justification::RIGHT;
+      break;
   }
   label().set_xalign(x);
   label().set_justify(justify);
@@ -136,9 +195,19 @@ void Label::setNumberOfLines(int lines) {
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
-  // Shrinking text to fit is not offered by GTK labels; ellipsis keeps long
-  // text inside the label instead.
+  // Text that still does not fit ends in an ellipsis.
   label().set_ellipsize(adjusts ? Pango::EllipsizeMode::END : label().get_ellipsize());
+}
+
+void Label::setMinimumScaleFactor(double factor) {
+  static_cast<LabelWidget&>(widget()).minimumScale_ = std::clamp(factor, 0.1, 1.0);
+  label().queue_allocate();
+}
+
+void Label::setTruncatesTail(bool truncates) {
+  // A label that may not be cut short asks for its whole text's width.
+  label().set_ellipsize(truncates ? Pango::EllipsizeMode::END : Pango::EllipsizeMode::NONE);
+  invalidateIntrinsicContentSize();
 }
 
 std::string Label::styleDeclarations() const {

@@ -30,6 +30,12 @@ class Label : public View {
   void setNumberOfLines(int lines);
   int numberOfLines() const { return lines_; }
   void setAdjustsFontSizeToFitWidth(bool adjusts);
+  // With the above: how far the text may shrink to fit its width (and its
+  // lines) before it is cut short.
+  void setMinimumScaleFactor(double factor);
+  // Whether text too long for the label ends in "…" (the default) or the
+  // label insists on the room for its whole text.
+  void setTruncatesTail(bool truncates);
   // The width a wrapping label breaks its lines at when its layout is
   // known in advance; its height then follows from the first layout on.
   void setPreferredMaxLayoutWidth(double width);

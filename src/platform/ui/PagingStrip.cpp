@@ -24,26 +24,33 @@ class PagingStrip::StripWidget : public Gtk::Widget {
     while (auto* child = get_first_child()) child->unparent();
   }
 
-  double offset() const { return offset_; }
+  // Pages are as large as the strip; before its first layout, the size it was made with.
+  Size page() const {
+    if (get_width() > 0 && get_height() > 0) return {double(get_width()), double(get_height())};
+    return page_;
+  }
+  double offset() const { return pageOffset_ * page().width; }
   bool sliding() const { return tick_ != 0; }
 
-  void jumpTo(double offset) {
+  // The offset is kept in pages, so a strip that changes size keeps the
+  // same page in view.
+  void jumpTo(double pages) {
     stopSlide();
-    offset_ = offset;
+    pageOffset_ = pages;
     queue_allocate();
   }
 
-  void slideTo(double target) {
+  void slideTo(double pages) {
     stopSlide();
-    from_ = offset_;
-    to_ = target;
+    from_ = pageOffset_;
+    to_ = pages;
     start_ = -1;
     tick_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>& clock) {
       const gint64 now = clock->get_frame_time();
       if (start_ < 0) start_ = now;
       const double t = std::min(1.0, (now - start_) / (kSlideSeconds * 1e6));
       const double eased = t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
-      offset_ = from_ + (to_ - from_) * eased;
+      pageOffset_ = from_ + (to_ - from_) * eased;
       queue_allocate();
       if (t < 1) return true;
       tick_ = 0;
@@ -61,16 +68,17 @@ class PagingStrip::StripWidget : public Gtk::Widget {
     minimum_baseline = natural_baseline = -1;
   }
 
-  void size_allocate_vfunc(int, int, int) override {
-    const int w = static_cast<int>(page_.width), h = static_cast<int>(page_.height);
+  void size_allocate_vfunc(int width, int height, int) override {
+    if (!sliding()) pageOffset_ = std::round(pageOffset_);
     int index = 0;
     for (auto* child = get_first_child(); child; child = child->get_next_sibling(), ++index) {
       int minW = 0, natW = 0, minH = 0, natH = 0, b1 = 0, b2 = 0;
       // GTK wants every child measured before it is allocated.
       child->measure(Gtk::Orientation::HORIZONTAL, -1, minW, natW, b1, b2);
-      child->measure(Gtk::Orientation::VERTICAL, w, minH, natH, b1, b2);
-      Gtk::Allocation box(static_cast<int>(std::lround(index * page_.width - offset_)), 0, std::max(w, minW),
-                          std::max(h, minH));
+      child->measure(Gtk::Orientation::VERTICAL, width, minH, natH, b1, b2);
+      // Every page is exactly the strip's size, whatever it asked for
+      // when the strip was another size.
+      Gtk::Allocation box(static_cast<int>(std::lround((index - pageOffset_) * width)), 0, width, height);
       child->size_allocate(box, -1);
     }
   }
@@ -82,13 +90,13 @@ class PagingStrip::StripWidget : public Gtk::Widget {
   }
 
   Size page_;
-  double offset_ = 0;
+  double pageOffset_ = 0;
   double from_ = 0, to_ = 0;
   gint64 start_ = -1;
   guint tick_ = 0;
 };
 
-PagingStrip::PagingStrip(Size pageSize) : View(new StripWidget(pageSize)), pageSize_(pageSize) {
+PagingStrip::PagingStrip(Size initialPageSize) : View(new StripWidget(initialPageSize)) {
   // The row runs left to right; mirroring is the owner's to ask for.
   setRightToLeft(false);
 }
@@ -115,25 +123,26 @@ void PagingStrip::reloadPages(int count, const std::function<std::shared_ptr<Vie
 std::vector<int> PagingStrip::visiblePageIndices() const {
   std::vector<int> visible;
   const double width = strip().get_width();
-  if (width <= 0 || pageSize_.width <= 0 || !strip().get_mapped()) return visible;
+  if (width <= 0 || !strip().get_mapped()) return visible;
   const double offset = strip().offset();
   for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
-    const double left = i * pageSize_.width - offset;
-    if (left < width && left + pageSize_.width > 0) visible.push_back(i);
+    const double left = i * width - offset;
+    if (left < width - 0.5 && left + width > 0.5) visible.push_back(i);
   }
   return visible;
 }
 
 void PagingStrip::scrollToPage(int index, bool animated) {
   if (index < 0 || index >= static_cast<int>(pages_.size())) return;
-  // Centred: the page's middle on the strip's middle.
-  const double target = index * pageSize_.width + pageSize_.width / 2 - strip().get_width() / 2.0;
-  if (animated) strip().slideTo(target);
-  else strip().jumpTo(target);
+  // Pages are as wide as the strip, so a centred page fills it.
+  if (animated) strip().slideTo(index);
+  else strip().jumpTo(index);
 }
 
 double PagingStrip::contentOffset() const { return strip().offset(); }
 
 bool PagingStrip::isScrolling() const { return strip().sliding(); }
+
+Size PagingStrip::pageSize() const { return strip().page(); }
 
 }  // namespace ui

@@ -7,18 +7,19 @@
 
 namespace ui {
 
-// A horizontal row of pages, all of one fixed size, that only code moves:
+// A horizontal row of pages, each as large as the strip, that only code moves:
 // no swiping, no scroll bar. Page 0 is leftmost whatever the writing
 // direction; a right-to-left screen mirrors the whole strip instead.
 class PagingStrip : public View {
  public:
-  explicit PagingStrip(Size pageSize);
+  explicit PagingStrip(Size initialPageSize);
   ~PagingStrip() override;
 
   // Drops the pages and asks for `count` new ones, left to right.
   void reloadPages(int count, const std::function<std::shared_ptr<View>(int index)>& makePage);
   const std::vector<std::shared_ptr<View>>& pages() const { return pages_; }
-  Size pageSize() const { return pageSize_; }
+  // The strip's size once laid out (the size it was made with before).
+  Size pageSize() const;
 
   // The pages that lie at least partly inside the strip, ascending; none
   // before the strip has been laid out.
@@ -33,7 +34,6 @@ class PagingStrip : public View {
   class StripWidget;
   StripWidget& strip() const;
 
-  Size pageSize_;
   std::vector<std::shared_ptr<View>> pages_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtkmm.h>
 
+#include "platform/ui/StyleSheet.hpp"
+
 namespace ui {
 
 Switch::Switch() : View(new Gtk::Switch()) {
@@ -30,11 +32,12 @@ void Switch::setOn(bool on, bool) {
 
 void Switch::setOnTintColor(Color color) {
   onTint_ = color;
-  auto css = Gtk::CssProvider::create();
-  css->load_from_data("switch:checked { background-color: " + color.css() + "; }");
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  control().get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  G_GNUC_END_IGNORE_DEPRECATIONS
+  // A shared rule: a row configured again and again adds nothing.
+  const auto look = StyleSheet::classFor("background-color: " + color.css() + ";", ":checked");
+  if (look == tintClass_) return;
+  if (!tintClass_.empty()) control().remove_css_class(tintClass_);
+  if (!look.empty()) control().add_css_class(look);
+  tintClass_ = look;
 }
 
 void Switch::addValueChangedAction(std::function<void()> action) { actions_.push_back(std::move(action)); }

@@ -30,6 +30,7 @@ class Switch : public View {
 
   std::vector<std::function<void()>> actions_;
   std::optional<Color> onTint_;
+  std::string tintClass_;
   bool settingInCode_ = false;
   unsigned long handler_ = 0;
 };

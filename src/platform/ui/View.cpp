@@ -3,11 +3,15 @@
 #include <gtkmm.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
+#include "platform/dispatch/MainQueue.hpp"
 #include "platform/ui/Layout.hpp"
+#include "platform/ui/StyleSheet.hpp"
 
 namespace ui {
 
@@ -17,6 +21,7 @@ const char* const kViewKey = "brindlecove-view";
 // A leaf's own size counts like GTK's own measuring weighs it (medium):
 // any constraint of the screens' own, even a low-priority one, overrides it.
 constexpr int kNaturalSizePriority = 1;
+constexpr int kTextSizePriority = 500;
 
 // GTK's constraint layout answers a measure with the minimum it solves for
 // and, as natural size, whatever the solver last held (zero before the
@@ -32,6 +37,13 @@ void measureAtLeastMinimum(GtkLayoutManager* manager, GtkWidget* widget, GtkOrie
   if (natural) *natural = std::max(min, nat);
 }
 
+void checkLeafSizes(GtkWidget* container);
+
+void allocateAfterCheck(GtkLayoutManager* manager, GtkWidget* widget, int width, int height, int baseline) {
+  gConstraintLayoutClass->allocate(manager, widget, width, height, baseline);
+  checkLeafSizes(widget);
+}
+
 Glib::RefPtr<Gtk::LayoutManager> makeConstraintLayout() {
   static const GType type = [] {
     GTypeQuery query;
@@ -41,6 +53,7 @@ Glib::RefPtr<Gtk::LayoutManager> makeConstraintLayout() {
         [](gpointer klass, gpointer) {
           gConstraintLayoutClass = GTK_LAYOUT_MANAGER_CLASS(g_type_class_peek_parent(klass));
           GTK_LAYOUT_MANAGER_CLASS(klass)->measure = measureAtLeastMinimum;
+          GTK_LAYOUT_MANAGER_CLASS(klass)->allocate = allocateAfterCheck;
         },
         query.instance_size, nullptr, GTypeFlags(0));
   }();
@@ -48,7 +61,10 @@ Glib::RefPtr<Gtk::LayoutManager> makeConstraintLayout() {
   return Glib::wrap(GTK_LAYOUT_MANAGER(g_object_new(type, nullptr)));
 }
 
-// The widget of a plain View: children placed by a constraint layout.
+}  // namespace
+
+// The widget of a plain View: children placed by a constraint layout, or by
+// the frames the view's layout handler sets.
 //
 // GTK's constraint layout weighs its children's own sizes only while
 // measuring, not while allocating, so a label pinned by one edge would get
@@ -57,22 +73,87 @@ Glib::RefPtr<Gtk::LayoutManager> makeConstraintLayout() {
 // size unless the screen's own constraints say otherwise.
 class ContainerWidget : public Gtk::Widget {
  public:
-  ContainerWidget() : Glib::ObjectBase("BrindlecoveView") {
-    set_layout_manager(makeConstraintLayout());
+  explicit ContainerWidget(LayoutMode mode) : Glib::ObjectBase("BrindlecoveView") {
+    // Without a layout manager GTK asks the widget itself (the vfuncs below).
+    if (mode == LayoutMode::Constraints) set_layout_manager(makeConstraintLayout());
     set_name("view");
   }
   ~ContainerWidget() override {
+    pendingCheck_.disconnect();
     for (auto& [child, entry] : intrinsic_) release(entry);
     while (auto* child = get_first_child()) child->unparent();
   }
 
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH; }
+
+  void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+                     int& naturalBaseline) const override {
+    minimumBaseline = naturalBaseline = -1;
+    minimum = natural = 0;
+    const bool horizontal = orientation == Gtk::Orientation::HORIZONTAL;
+    auto* view = View::fromWidget(this);
+    if (view && view->sizeHandler_) {
+      const Size size = view->sizeHandler_(horizontal ? -1.0 : static_cast<double>(forSize));
+      minimum = natural = std::max(0, static_cast<int>(std::ceil(horizontal ? size.width : size.height)));
+      return;
+    }
+    for (auto* child = get_first_child(); child; child = child->get_next_sibling()) {
+      if (!child->should_layout()) continue;
+      int childMinimum = 0, childNatural = 0, b1 = 0, b2 = 0;
+      child->measure(orientation, forSize, childMinimum, childNatural, b1, b2);
+      minimum = std::max(minimum, childMinimum);
+      natural = std::max(natural, childNatural);
+    }
+  }
+
+  void size_allocate_vfunc(int width, int height, int) override {
+    auto* view = View::fromWidget(this);
+    if (view && view->layoutHandler_) {
+      view->inLayout_ = true;
+      view->layoutHandler_(Size{static_cast<double>(width), static_cast<double>(height)});
+      view->inLayout_ = false;
+    }
+    const bool rtl = get_direction() == Gtk::TextDirection::RTL;
+    for (auto* child = get_first_child(); child; child = child->get_next_sibling()) {
+      if (!child->should_layout()) continue;
+      auto* childView = View::fromWidget(child);
+      Rect f{0, 0, static_cast<double>(width), static_cast<double>(height)};
+      if (childView && childView->frame_) f = *childView->frame_;
+      if (rtl) f.x = width - f.x - f.width;
+      const int w = std::max(0, static_cast<int>(std::lround(f.width)));
+      const int h = std::max(0, static_cast<int>(std::lround(f.height)));
+      // GTK wants every child measured before it is placed; at the width it
+      // gets, which is also what a wrapping label breaks its lines at.
+      int m = 0, n = 0, b1 = 0, b2 = 0;
+      child->measure(Gtk::Orientation::HORIZONTAL, -1, m, n, b1, b2);
+      child->measure(Gtk::Orientation::VERTICAL, w, m, n, b1, b2);
+      child->size_allocate(Gtk::Allocation(static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)), w, h),
+                           -1);
+    }
+  }
+
+ public:
   GtkConstraintLayout* layout() { return GTK_CONSTRAINT_LAYOUT(gtk_widget_get_layout_manager(gobj())); }
 
   // Re-measures a leaf child; true when its size constraints had to change
   // while some were not attached yet (the caller then reinstalls everything).
+  static void measureLeaf(GtkWidget* child, GtkRequisition& min, GtkRequisition& nat) {
+    gtk_widget_get_preferred_size(child, &min, &nat);
+    // Wrapping text: its height at the width it has now (GTK's answer for
+    // no width in particular was kept from before it had one).
+    if (GTK_IS_LABEL(child) && gtk_label_get_wrap(GTK_LABEL(child))) {
+      if (gtk_widget_get_width(child) > 0)
+        gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, gtk_widget_get_width(child), &min.height, &nat.height,
+                           nullptr, nullptr);
+      // It breaks its lines at any width it is given.
+      min.width = 0;
+    }
+  }
+
   bool refreshIntrinsic(GtkWidget* child) {
     GtkRequisition min, nat;
-    gtk_widget_get_preferred_size(child, &min, &nat);
+    measureLeaf(child, min, nat);
     auto& entry = intrinsic_[child];
     if (entry.minWidth == min.width && entry.natWidth == nat.width && entry.minHeight == min.height &&
         entry.natHeight == nat.height)
@@ -89,17 +170,46 @@ class ContainerWidget : public Gtk::Widget {
           gtk_constraint_new_constant(GTK_CONSTRAINT_TARGET(child), attribute, relation, value, strength));
     };
     const int required = GTK_CONSTRAINT_STRENGTH_REQUIRED;
-    const int natural = kNaturalSizePriority * 1000;
+    // Text keeps its own size against all but a screen's required or
+    // high-priority constraints (a low-priority wish would stretch a title or
+    // squeeze it to "…").
+    const int natural = (GTK_IS_LABEL(child) ? kTextSizePriority : kNaturalSizePriority) * 1000;
     make(GTK_CONSTRAINT_ATTRIBUTE_WIDTH, GTK_CONSTRAINT_RELATION_GE, min.width, required);
     make(GTK_CONSTRAINT_ATTRIBUTE_HEIGHT, GTK_CONSTRAINT_RELATION_GE, min.height, required);
     // A scrolling view has no size of its own: it takes the room it is given.
     if (!GTK_IS_SCROLLED_WINDOW(child)) {
       make(GTK_CONSTRAINT_ATTRIBUTE_WIDTH, GTK_CONSTRAINT_RELATION_EQ, nat.width, natural);
-      make(GTK_CONSTRAINT_ATTRIBUTE_HEIGHT, GTK_CONSTRAINT_RELATION_EQ, nat.height, natural);
+      // One line of text is exactly one line tall.
+      const bool oneLine = GTK_IS_LABEL(child) && !gtk_label_get_wrap(GTK_LABEL(child));
+      make(GTK_CONSTRAINT_ATTRIBUTE_HEIGHT, GTK_CONSTRAINT_RELATION_EQ, nat.height, oneLine ? required : natural);
     }
     if (!attached) return true;
     for (auto* c : entry.constraints) gtk_constraint_layout_add_constraint(layout(), GTK_CONSTRAINT(g_object_ref(c)));
     return false;
+  }
+
+  // A leaf's size can change without a word to us (its style arrives after
+  // it was added, say); GTK has measured it afresh for this layout pass, so
+  // compare, and let the next pass use the new size.
+  void checkLeafSizes() {
+    bool stale = false;
+    for (auto& [child, entry] : intrinsic_) {
+      if (!gtk_widget_get_visible(child)) continue;
+      GtkRequisition min, nat;
+      measureLeaf(child, min, nat);
+      if (entry.minWidth != min.width || entry.natWidth != nat.width || entry.minHeight != min.height ||
+          entry.natHeight != nat.height)
+        stale = true;
+    }
+    if (!stale || pendingCheck_.connected()) return;
+    pendingCheck_ = Glib::signal_idle().connect([this] {
+      std::vector<GtkWidget*> children;
+      for (auto& [child, entry] : intrinsic_) children.push_back(child);
+      for (auto* child : children) {
+        if (auto* view = View::fromWidget(Glib::wrap(child))) view->invalidateIntrinsicContentSize();
+      }
+      return false;
+    });
   }
 
   void forget(GtkWidget* child) {
@@ -127,7 +237,14 @@ class ContainerWidget : public Gtk::Widget {
   }
 
   std::map<GtkWidget*, Intrinsic> intrinsic_;
+  sigc::connection pendingCheck_;
 };
+
+namespace {
+
+void checkLeafSizes(GtkWidget* container) {
+  if (auto* widget = dynamic_cast<ContainerWidget*>(Glib::wrap(container))) widget->checkLeafSizes();
+}
 
 ContainerWidget* containerOf(View* view) {
   return view && view->isContainer() ? static_cast<ContainerWidget*>(&view->widget()) : nullptr;
@@ -170,7 +287,37 @@ bool isHorizontalEdge(Attribute a) { return a == Attribute::Leading || a == Attr
 
 }  // namespace
 
-View::View() : View(new ContainerWidget()) { container_ = true; }
+View::View() : View(LayoutMode::Constraints) {}
+
+View::View(LayoutMode mode) : View(new ContainerWidget(mode)) {
+  container_ = true;
+  mode_ = mode;
+}
+
+void View::setLayoutHandler(LayoutHandler handler) {
+  layoutHandler_ = std::move(handler);
+  widget_->queue_allocate();
+}
+
+void View::setSizeHandler(SizeHandler handler) {
+  sizeHandler_ = std::move(handler);
+  widget_->queue_resize();
+}
+
+void View::setFrame(Rect frame) {
+  if (frame_ == frame) return;
+  frame_ = frame;
+  // Set from the superview's own layout pass, it is placed right after.
+  if (superview_ && !superview_->inLayout_) superview_->widget_->queue_allocate();
+}
+
+Size View::preferredSize(double forWidth) const {
+  int minimumWidth = 0, naturalWidth = 0, minimumHeight = 0, naturalHeight = 0, b1 = 0, b2 = 0;
+  widget_->measure(Gtk::Orientation::HORIZONTAL, -1, minimumWidth, naturalWidth, b1, b2);
+  const int across = forWidth >= 0 ? static_cast<int>(std::floor(forWidth)) : naturalWidth;
+  widget_->measure(Gtk::Orientation::VERTICAL, std::max(across, minimumWidth), minimumHeight, naturalHeight, b1, b2);
+  return {static_cast<double>(forWidth >= 0 ? across : naturalWidth), static_cast<double>(naturalHeight)};
+}
 
 View::View(Gtk::Widget* owned) : widget_(owned), ownsCxxWidget_(true) { attachIdentity(); }
 
@@ -233,6 +380,8 @@ void View::addSubview(const std::shared_ptr<View>& child) {
 void View::invalidateIntrinsicContentSize() {
   auto* container = containerOf(superview_);
   if (!container || container_ || !widget_->get_visible()) return;
+  // A frames container measures its subviews at each layout.
+  if (superview_->mode_ == LayoutMode::Frames) return;
   if (container->refreshIntrinsic(widget_->gobj())) superview_->reinstallConstraints();
 }
 
@@ -246,7 +395,7 @@ void View::removeFromSuperview() {
   widget_->unparent();
   superview_ = nullptr;
   std::erase_if(parent->subviews_, [&](const auto& v) { return v.get() == this; });
-  parent->reinstallConstraints();
+  if (parent->mode_ == LayoutMode::Constraints) parent->reinstallConstraints();
 }
 
 void View::reinstallConstraints() {
@@ -274,6 +423,10 @@ void View::makeConstraints(const std::function<void(ConstraintMaker&)>& build) {
   build(maker);
   if (!superview_) {
     std::fprintf(stderr, "ui::View: constraints made before the view was added to a superview\n");
+    return;
+  }
+  if (superview_->mode_ == LayoutMode::Frames) {
+    std::fprintf(stderr, "ui::View: constraints in a container laid out by frames are ignored\n");
     return;
   }
   auto* layout = GTK_CONSTRAINT_LAYOUT(gtk_widget_get_layout_manager(superview_->widget_->gobj()));
@@ -321,7 +474,7 @@ void View::makeConstraints(const std::function<void(ConstraintMaker&)>& build) {
 void View::remakeConstraints(const std::function<void(ConstraintMaker&)>& build) {
   for (void* c : constraints_) g_object_unref(c);
   constraints_.clear();
-  if (superview_) superview_->reinstallConstraints();
+  if (superview_ && superview_->mode_ == LayoutMode::Constraints) superview_->reinstallConstraints();
   makeConstraints(build);
 }
 
@@ -396,6 +549,26 @@ void View::addTapAction(std::function<void()> action) {
   gesture->set_button(GDK_BUTTON_PRIMARY);
   gesture->signal_released().connect([this](int, double, double) { performTap(); });
   widget_->add_controller(gesture);
+  // On a desktop a tap is also the activate key on the focused view.
+  widget_->set_focusable(true);
+  auto keys = Gtk::EventControllerKey::create();
+  keys->signal_key_pressed().connect(
+      [this](guint keyval, guint, Gdk::ModifierType) {
+        switch (keyval) {
+          case GDK_KEY_Return:
+          case GDK_KEY_KP_Enter:
+          case GDK_KEY_ISO_Enter:
+          case GDK_KEY_space:
+          case GDK_KEY_KP_Space: return performTap();
+          default: return false;
+        }
+      },
+      false);
+  widget_->add_controller(keys);
+  // ...and shows where the keyboard's focus is.
+  const std::string ring =
+      StyleSheet::classFor("outline: 2px solid rgba(53, 132, 228, 0.6); outline-offset: -2px;", ":focus-visible");
+  if (!ring.empty()) widget_->add_css_class(ring);
 }
 
 bool View::performTap() {
@@ -420,20 +593,39 @@ std::optional<std::pair<double, double>> View::originIn(const View& other) const
 void View::restyle() {
   std::ostringstream css;
   // The subclass's declarations first, so the view's own (shadow, radius...) win.
-  css << "* { " << styleDeclarations();
+  css << styleDeclarations();
   if (background_) css << " background-color: " << background_->css() << "; background-image: none;";
   if (cornerRadius_ > 0) css << " border-radius: " << cornerRadius_ << "px;";
   if (borderWidth_ > 0) css << " border: " << borderWidth_ << "px solid " << borderColor_.css() << ";";
   css << " " << shadowCss_;
   if (mirrored_) css << " transform: scaleX(-1);";
-  css << " }";
-  if (!css_) {
-    css_ = Gtk::CssProvider::create();
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    widget_->get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 10);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-  }
-  css_->load_from_data(css.str());
+  const std::string look = StyleSheet::classFor(css.str());
+  if (look == styleClass_) return;
+  if (!styleClass_.empty()) widget_->remove_css_class(styleClass_);
+  if (!look.empty()) widget_->add_css_class(look);
+  styleClass_ = look;
+}
+
+bool View::afterNextFrame(std::function<void()> work) {
+  GtkWidget* w = widget_->gobj();
+  GdkFrameClock* clock = gtk_widget_get_mapped(w) ? gtk_widget_get_frame_clock(w) : nullptr;
+  if (!clock) return false;
+  struct Pending {
+    std::function<void()> work;
+    gulong handler = 0;
+  };
+  auto* pending = new Pending{std::move(work)};
+  pending->handler = g_signal_connect_data(
+      clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* painted, gpointer data) {
+        auto* once = static_cast<Pending*>(data);
+        auto run = std::move(once->work);
+        // Disconnecting frees `once`.
+        g_signal_handler_disconnect(painted, once->handler);
+        if (run) dispatch::MainQueue::async(std::move(run));
+      }),
+      pending, +[](gpointer data, GClosure*) { delete static_cast<Pending*>(data); }, GConnectFlags(0));
+  gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+  return true;
 }
 
 }  // namespace ui

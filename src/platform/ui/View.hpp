@@ -25,12 +25,25 @@ struct Size {
   bool operator==(const Size&) const = default;
 };
 
+struct Rect {
+  double x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// How a container places its subviews: by constraints (a screen's own
+// layout), or by frames its layout handler sets in code at each layout
+// (repeated content: cells, rows, chips). Constraints of every container in
+// a window share one solver, whose cost grows with all of them; frames cost
+// nothing beyond measuring.
+enum class LayoutMode { Constraints, Frames };
+
 // The base of every visible element. A plain View is a container whose
 // children are placed by constraints (see makeConstraints); subclasses wrap
 // one GTK widget (label, button, image, ...). A parent owns its subviews.
 class View : public std::enable_shared_from_this<View> {
  public:
   View();
+  explicit View(LayoutMode mode);
   virtual ~View();
   View(const View&) = delete;
   View& operator=(const View&) = delete;
@@ -49,6 +62,24 @@ class View : public std::enable_shared_from_this<View> {
   View* superview() const { return superview_; }
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   bool isContainer() const { return container_; }
+  LayoutMode layoutMode() const { return mode_; }
+
+  // Frames mode. At each layout the handler gets the container's size and
+  // sets its subviews' frames (setFrame); a subview without a frame fills
+  // the container. Frames are measured from the leading edge: right to
+  // left they are mirrored. The size handler answers how large the
+  // container asks to be, for a width when one is given (negative: none);
+  // without one it asks for the largest of its subviews' own sizes.
+  using LayoutHandler = std::function<void(Size bounds)>;
+  using SizeHandler = std::function<Size(double forWidth)>;
+  void setLayoutHandler(LayoutHandler handler);
+  void setSizeHandler(SizeHandler handler);
+  // The frame in the superview (frames mode): where the next layout puts it.
+  void setFrame(Rect frame);
+  const std::optional<Rect>& frame() const { return frame_; }
+  // The size this view asks for on its own, its height for `forWidth` when
+  // one is given: what a layout handler sizes frames from.
+  Size preferredSize(double forWidth = -1) const;
 
   // Constraints, against the superview or siblings, written as a closure:
   //   label->makeConstraints([&](auto& make) { make.top.equalToSuperview().offset(40); });
@@ -70,6 +101,10 @@ class View : public std::enable_shared_from_this<View> {
   bool isHidden() const;
   // Hidden itself, or inside a hidden or transparent ancestor, or not in a window.
   bool isShownOnScreen() const;
+  // Runs `work` once on the main queue after the next frame that draws this
+  // view's window. False, and `work` is dropped, when the view is not in a
+  // shown window.
+  bool afterNextFrame(std::function<void()> work);
   void setUserInteractionEnabled(bool enabled);
   bool isUserInteractionEnabled() const { return interactionEnabled_; }
   // Draws the view (and its children) mirrored left to right.
@@ -108,6 +143,7 @@ class View : public std::enable_shared_from_this<View> {
 
  private:
   friend class ConstraintMaker;
+  friend class ContainerWidget;
   struct Hosted {};
   View(GtkWidget* hosted, Hosted);
   void attachIdentity();
@@ -117,6 +153,11 @@ class View : public std::enable_shared_from_this<View> {
   bool ownsCxxWidget_ = false;
   GtkWidget* hostedRef_ = nullptr;
   bool container_ = false;
+  LayoutMode mode_ = LayoutMode::Constraints;
+  LayoutHandler layoutHandler_;
+  SizeHandler sizeHandler_;
+  std::optional<Rect> frame_;
+  bool inLayout_ = false;
   View* superview_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<void*> constraints_;  // GtkConstraint*, held with a reference
@@ -129,7 +170,7 @@ class View : public std::enable_shared_from_this<View> {
   double alpha_ = 1;
   bool interactionEnabled_ = true;
   bool mirrored_ = false;
-  Glib::RefPtr<Gtk::CssProvider> css_;
+  std::string styleClass_;
   std::vector<std::function<void()>> tapActions_;
   bool tapGestureInstalled_ = false;
 };

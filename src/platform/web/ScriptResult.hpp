@@ -12,6 +12,9 @@ namespace web {
 struct ScriptResult {
   nlohmann::json value;
   std::optional<std::string> error;
+  // The value as the engine wrote it in JSON, also when `value` could not
+  // hold it (a string with a lone surrogate, say).
+  std::string json;
 
   bool succeeded() const { return !error.has_value(); }
   // An object whose every value is text, as local storage gives.

@@ -58,6 +58,7 @@ ScriptResult resultFrom(JSCValue* value, const GError* error) {
   if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return result;
   GCharPtr json(jsc_value_to_json(value, 0));
   if (json) {
+    result.json = json.get();
     auto parsed = nlohmann::json::parse(json.get(), nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_discarded()) result.value = std::move(parsed);
   }

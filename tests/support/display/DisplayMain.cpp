@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "modules/WebScreens.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/services/core/AppPlatform.hpp"
 #include "support/core/LogWatch.hpp"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   dispatch::MainQueue::bindToCurrentThread();
   services::AppPlatform::configure();
+  // Tests link the web screens in rather than loading them as the program does.
+  WebScreens::use(*brindlecove_web_screens());
   auto app = Gtk::Application::create("com.brindlecove.Tests", Gio::Application::Flags::NON_UNIQUE);
   app->register_application();
   app->hold();

@@ -49,6 +49,51 @@ std::unique_ptr<ui::Window> makeShownWindow(const std::shared_ptr<ui::ViewContro
 
 void settle(std::chrono::milliseconds duration) { spinFor(duration); }
 
+namespace {
+
+// Places and sizes of every shown widget, and whether anything is in motion.
+struct Pose {
+  std::vector<int> boxes;
+  bool moving = false;
+  bool operator==(const Pose& other) const { return boxes == other.boxes && moving == other.moving; }
+};
+
+void collect(GtkWidget* widget, GtkWidget* top, Pose& pose) {
+  if (!gtk_widget_get_visible(widget)) return;
+  if (GTK_IS_STACK(widget) && gtk_stack_get_transition_running(GTK_STACK(widget))) pose.moving = true;
+  if (GTK_IS_REVEALER(widget) &&
+      gtk_revealer_get_reveal_child(GTK_REVEALER(widget)) != gtk_revealer_get_child_revealed(GTK_REVEALER(widget)))
+    pose.moving = true;
+  graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0), at;
+  if (!gtk_widget_compute_point(widget, top, &origin, &at)) at = origin;
+  pose.boxes.insert(pose.boxes.end(), {static_cast<int>(at.x * 4), static_cast<int>(at.y * 4),
+                                       gtk_widget_get_width(widget), gtk_widget_get_height(widget)});
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+    collect(child, top, pose);
+}
+
+}  // namespace
+
+bool waitUntilStill(ui::Window& window, std::chrono::milliseconds timeout) {
+  GtkWidget* top = GTK_WIDGET(window.gtkWindow().gobj());
+  auto pose = [&] {
+    Pose p;
+    collect(top, top, p);
+    return p;
+  };
+  Pose last = pose();
+  int sameFor = 0;
+  return spinUntil(
+      [&] {
+        spinFor(std::chrono::milliseconds(20));
+        Pose now = pose();
+        sameFor = (now == last && !now.moving) ? sameFor + 1 : 0;
+        last = std::move(now);
+        return sameFor >= 3;
+      },
+      timeout);
+}
+
 std::filesystem::path snapshot(ui::Window& window, const std::string& name) {
   const char* dir = std::getenv("BRINDLECOVE_SNAPSHOT_DIR");
   std::filesystem::path base = dir && *dir ? dir : std::filesystem::temp_directory_path() / "brindlecove-snapshots";

@@ -60,6 +60,9 @@ std::unique_ptr<ui::Window> makeShownWindow(const std::shared_ptr<ui::ViewContro
                                             ui::Size size = ui::Window::kDefaultSize);
 // Lets layout and drawing catch up.
 void settle(std::chrono::milliseconds duration = std::chrono::milliseconds(400));
+// Waits until nothing in the window moves any more: no slide or reveal under
+// way and every widget's place and size the same over a few frames.
+bool waitUntilStill(ui::Window& window, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // Writes <BRINDLECOVE_SNAPSHOT_DIR>/<name>.png and returns its path (empty on failure).
 std::filesystem::path snapshot(ui::Window& window, const std::string& name);

@@ -56,12 +56,20 @@ TEST(AssetSymbols, TourPicturesLoadUnderTheirNames) {
   }
 }
 
-TEST(Assets, LoadImageGivesAFreshImageEachTime) {
+// A grid of a hundred cells shows the same few icons again and again: each
+// is drawn from its file once, and a changed bundle is read afresh.
+TEST(Assets, EachPictureIsDrawnOnceForItsBundle) {
   auto first = Assets::loadImage("nextRight");
   auto second = Assets::loadImage("nextRight");
   ASSERT_TRUE(first && second);
-  EXPECT_NE(first, second);
-  EXPECT_EQ(first->width(), second->width());
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first->paintable(), second->paintable());
+  bundleedits::installWithoutFile("assets/images/nextRight.svg");
+  EXPECT_EQ(ui::Image::named("nextRight"), nullptr);
+  bundleedits::restore();
+  auto again = ui::Image::named("nextRight");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->width(), first->width());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/AppMain.hpp"
 #include "managers/CoreDataManager.hpp"
 #include "managers/UserDefaultsManager.hpp"
+#include "modules/WebScreens.hpp"
 #include "modules/main/MainViewController.hpp"
 #include "modules/web_screen/SessionSwapCoordinator.hpp"
 #include "modules/web_screen/WebScreen.hpp"
@@ -167,6 +168,8 @@ void drive() {
 
 int runChild(int argc, char** argv) {
   dispatch::MainQueue::bindToCurrentThread();
+  // The web screens are linked into this program rather than loaded.
+  WebScreens::use(*brindlecove_web_screens());
   auto& defaults = UserDefaultsManager::shared().userDefaults;
   if (env(kPhase) == "login") {
     // A user past onboarding who already answered the rating question, with

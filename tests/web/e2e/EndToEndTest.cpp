@@ -16,6 +16,7 @@
 #include "custom_elements/BackView.hpp"
 #include "managers/CoreDataManager.hpp"
 #include "modules/guide/GuideViewController.hpp"
+#include "modules/WebScreens.hpp"
 #include "modules/main/MainViewController.hpp"
 #include "modules/pin/PinViewController.hpp"
 #include "modules/settings/SettingsViewController.hpp"
@@ -306,6 +307,7 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleTest(&argc, argv);
   dispatch::MainQueue::bindToCurrentThread();
+  WebScreens::use(*brindlecove_web_screens());
   if (!env(kConfig).empty()) testsupport::useRemoteConfigURL(env(kConfig));
   auto app = Gtk::Application::create("com.brindlecove.EndToEndTests", Gio::Application::Flags::NON_UNIQUE);
   app->register_application();

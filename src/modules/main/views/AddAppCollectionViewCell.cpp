@@ -1,7 +1,6 @@
 #include "modules/main/views/AddAppCollectionViewCell.hpp"
 
 #include "platform/ui/Image.hpp"
-#include "platform/ui/Layout.hpp"
 #include "resources/Assets.hpp"
 #include "resources/core/LocalizedStrings.hpp"
 
@@ -20,23 +19,18 @@ void AddAppCollectionViewCell::setup() {
   imageView->setBackgroundColor(ui::Color::clear());
   // The menu lives on the icon, so it opens only while the icon takes touches.
   menu_ = std::make_unique<ui::ContextMenu>(*imageView, [this]() -> std::optional<ui::Menu> { return makeMenu(); });
-  imageView->makeConstraints([](ui::ConstraintMaker& make) {
-    make.width().equalTo(65);
-    make.height().equalTo(65);
-    make.top().equalToSuperview().offset(10);
-    make.centerX().equalToSuperview();
-  });
-
   contentView->addSubview(titleLabel);
   titleLabel->setTextAlignment(ui::TextAlignment::Center);
   titleLabel->setNumberOfLines(2);
   titleLabel->setFont(ui::Font::system(12, ui::FontWeight::Semibold));
   titleLabel->setTextColor(Assets::AppCellTextColor().color());
-  titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.top().equalTo(ui::bottomOf(imageView)).offset(10);
-    make.width().equalToSuperview();
-    // Held to the content's edges so that the centred text sits under the icon.
-    make.leading().equalToSuperview();
+  // The icon 65 x 65, 10 from the top, centred across; the title 10 below
+  // it across the whole cell, as tall as its lines (at most two) are at
+  // that width, so its centred text sits under the icon.
+  contentView->setLayoutHandler([this](ui::Size bounds) {
+    imageView->setFrame({(bounds.width - 65) / 2, 10, 65, 65});
+    const double top = 10 + 65 + 10;
+    titleLabel->setFrame({0, top, bounds.width, titleLabel->preferredSize(bounds.width).height});
   });
 }
 

@@ -1,6 +1,7 @@
 #include "modules/main/views/TopCollectionViewCell.hpp"
 
-#include "platform/ui/Layout.hpp"
+#include <algorithm>
+
 #include "resources/Assets.hpp"
 
 TopCollectionViewCell::TopCollectionViewCell() : titleLabel(std::make_shared<ui::Label>()) { setup(); }
@@ -10,11 +11,14 @@ void TopCollectionViewCell::setup() {
   contentView->addSubview(titleLabel);
   titleLabel->setFont(ui::Font::system(16, ui::FontWeight::Semibold));
   titleLabel->setTextColor(Assets::TopCellTextColor().color());
-  titleLabel->makeConstraints([](ui::ConstraintMaker& make) {
-    make.leading().equalToSuperview().offset(20);
-    make.top().equalToSuperview().offset(10);
-    make.centerX().equalToSuperview();
-    make.centerY().equalToSuperview();
+  // The title 20 in from either side and 10 from top and bottom; the chip
+  // is as large as that makes it.
+  contentView->setLayoutHandler([this](ui::Size bounds) {
+    titleLabel->setFrame({20, 10, std::max(0.0, bounds.width - 40), std::max(0.0, bounds.height - 20)});
+  });
+  contentView->setSizeHandler([this](double) {
+    const auto text = titleLabel->preferredSize();
+    return ui::Size{text.width + 40, text.height + 20};
   });
 }
 

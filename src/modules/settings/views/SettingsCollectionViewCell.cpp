@@ -1,9 +1,10 @@
 #include "modules/settings/views/SettingsCollectionViewCell.hpp"
 
+#include <algorithm>
+
 #include "managers/UserDefaultsManager.hpp"
 #include "platform/services/core/Bundle.hpp"
 #include "platform/ui/Image.hpp"
-#include "platform/ui/Layout.hpp"
 #include "resources/Assets.hpp"
 
 namespace {
@@ -14,7 +15,7 @@ SettingsCollectionViewCell::SettingsCollectionViewCell() : SettingsCollectionVie
 
 SettingsCollectionViewCell::SettingsCollectionViewCell(UserDefaultsManager& userDefaults)
     : userDefaults(userDefaults),
-      insideView(std::make_shared<ui::View>()),
+      insideView(std::make_shared<ui::View>(ui::LayoutMode::Frames)),
       image(std::make_shared<ui::ImageView>()),
       title(std::make_shared<ui::Label>()),
       switchButton(std::make_shared<ui::Switch>()),
@@ -25,26 +26,40 @@ SettingsCollectionViewCell::SettingsCollectionViewCell(UserDefaultsManager& user
 void SettingsCollectionViewCell::setup() {
   contentView->setBackgroundColor(Assets::cell().color());
   contentView->setCornerRadius(15);
+  // The panel fills the content view.
   contentView->addSubview(insideView);
   insideView->setBackgroundColor(Assets::cell().color());
   insideView->setCornerRadius(15);
-  insideView->makeConstraints([](ui::ConstraintMaker& make) { make.edgesEqualToSuperview(); });
 
   insideView->addSubview(image);
   image->setContentMode(ui::ContentMode::ScaleAspectFit);
-  image->makeConstraints([](ui::ConstraintMaker& make) {
-    make.leading().equalToSuperview().offset(15);
-    make.centerY().equalToSuperview();
-    make.size(30, 30);
-  });
 
   insideView->addSubview(title);
   title->setNumberOfLines(1);
   title->setAdjustsFontSizeToFitWidth(true);
-  title->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.leading().equalTo(ui::trailingOf(image)).offset(15);
-    make.trailing().equalToSuperview().offset(-50);
-    make.centerY().equalTo(ui::centerYOf(image));
+  title->setMinimumScaleFactor(0.5);
+
+  // From the leading edge: the icon 15 in, 30 x 30, centred down the panel;
+  // the title 15 after it, ending 50 before the trailing edge, centred on the
+  // icon; the switch (at most 50 x 30) or the chevron (30 x 30) 15 from the trailing
+  // edge, centred down the panel. Placed anew at each layout, so a reused
+  // row only swaps the trailing control.
+  insideView->setLayoutHandler([this](ui::Size bounds) {
+    const double middle = bounds.height / 2;
+    image->setFrame({15, middle - 15, 30, 30});
+    const double titleHeight = title->preferredSize().height;
+    title->setFrame({60, middle - titleHeight / 2, std::max(0.0, bounds.width - 60 - 50), titleHeight});
+    // A switch is drawn at its own width (at most 50): its end sits 15 in.
+    const double switchWidth = std::min(50.0, switchButton->preferredSize().width);
+    switchButton->setFrame({bounds.width - 15 - switchWidth, middle - 15, switchWidth, 30});
+    nextImage->setFrame({bounds.width - 15 - 30, middle - 15, 30, 30});
+  });
+
+  // On its own a row is as tall as its icon or its title; the list gives it
+  // at least its estimated height.
+  insideView->setSizeHandler([this](double) {
+    const auto text = title->preferredSize();
+    return ui::Size{60 + text.width + 50, std::max(30.0, text.height)};
   });
 
   // Bound once: a cell is configured again on every reload.
@@ -57,11 +72,6 @@ void SettingsCollectionViewCell::configure(const SettingsModel& model) {
     if (!switchButton->superview()) insideView->addSubview(switchButton);
     switchButton->setOnTintColor(Assets::Button().color());
     switchButton->setOn(userDefaults.userDefaults.boolForKey(kHasPassword), false);
-    switchButton->remakeConstraints([](ui::ConstraintMaker& make) {
-      make.trailing().equalToSuperview().offset(-15);
-      make.centerY().equalToSuperview();
-      make.size(50, 30);
-    });
   } else {
     switchButton->removeFromSuperview();
     if (!nextImage->superview()) insideView->addSubview(nextImage);
@@ -69,11 +79,6 @@ void SettingsCollectionViewCell::configure(const SettingsModel& model) {
     // It is symmetric about its middle line, so a mirror is the half turn.
     nextImage->setMirroredHorizontally(services::Bundle::currentLanguageCode() == "ar");
     nextImage->setImage(Assets::loadImage("nextRight"));
-    nextImage->remakeConstraints([](ui::ConstraintMaker& make) {
-      make.trailing().equalToSuperview().offset(-15);
-      make.centerY().equalToSuperview();
-      make.size(30, 30);
-    });
   }
   image->setImage(ui::Image::named(model.image));
   title->setText(model.title);

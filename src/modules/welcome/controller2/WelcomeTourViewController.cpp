@@ -28,7 +28,8 @@ WelcomeTourViewController::WelcomeTourViewController(std::vector<WelcomeTourItem
     : containerView(makeContainerView()), continueButton(makeContinueButton()), items(std::move(items)) {}
 
 std::shared_ptr<ui::PagingStrip> WelcomeTourViewController::makeContainerView() {
-  // Pages are as large as the screen when the tour is made and keep that size.
+  // Pages are as large as the window at all times; a resized window keeps
+  // the page in view.
   return std::make_shared<ui::PagingStrip>(ui::Screen::mainBounds());
 }
 

@@ -98,7 +98,9 @@ TEST_F(Catalogue, WhatsAppOnceThenTheAlert) {
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->textField->text(), "WhatsApp");
   EXPECT_TRUE(sheet->doneButton->isEnabled());
-  EXPECT_TRUE(sheet->textField->isFirstResponder());
+  // The field takes the keyboard once the sheet is in the window, which
+  // on a busy machine can be a frame or two after the sheet shows.
+  EXPECT_TRUE(spinUntil([&] { return sheet->textField->isFirstResponder(); }, 3s));
   snapshot(*window, "title_sheet_new");
 
   // Clear the field as a person would: select it all and press backspace.

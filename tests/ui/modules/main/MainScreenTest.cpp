@@ -54,7 +54,8 @@ TEST_F(MainScreen, EmptyStateShowsTheIllustrationAndTheInvitation) {
   EXPECT_DOUBLE_EQ(settings->second, 0);
   EXPECT_DOUBLE_EQ(main->titleLabel->originIn(*rootView)->first, 25);
   EXPECT_DOUBLE_EQ(main->titleLabel->originIn(*rootView)->second, 30 + 15);
-  EXPECT_DOUBLE_EQ(main->imageView->originIn(*rootView)->second, 30 + 15 + 41 + 15);
+  // The title is one line of its text tall.
+  EXPECT_DOUBLE_EQ(main->imageView->originIn(*rootView)->second, 30 + 15 + main->titleLabel->height() + 15);
   EXPECT_GE(main->addButton->width(), 85) << "the title is not cut";
   EXPECT_DOUBLE_EQ(bottomIn(*main->addButton, *rootView), 844 - 60);
   EXPECT_DOUBLE_EQ(main->addButton->height(), 55);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <gtkmm.h>
+
+#include "platform/ui/Application.hpp"
 #include "platform/ui/ContextMenu.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Layout.hpp"
@@ -14,7 +17,7 @@ namespace {
 
 class TextCell : public ui::CollectionViewCell {
  public:
-  TextCell() : label(std::make_shared<ui::Label>()) {
+  TextCell() : ui::CollectionViewCell(ui::LayoutMode::Constraints), label(std::make_shared<ui::Label>()) {
     contentView->addSubview(label);
     label->makeConstraints([](ui::ConstraintMaker& make) {
       make.leading().equalToSuperview().offset(20);
@@ -108,6 +111,67 @@ TEST(CollectionViewFlow, SelfSizedCellsInAHorizontalRow) {
   EXPECT_DOUBLE_EQ(a->y, b->y);
 }
 
+// The scroll controller the row adds for the wheel (ours asks for vertical
+// deltas only, before the scroller's own sees them).
+GtkEventController* wheelOf(ui::CollectionView& row) {
+  auto controllers = gtk_widget_observe_controllers(row.widget().gobj());
+  GtkEventController* found = nullptr;
+  for (guint i = 0; i < g_list_model_get_n_items(controllers) && !found; ++i) {
+    auto* controller = GTK_EVENT_CONTROLLER(g_list_model_get_item(controllers, i));
+    if (GTK_IS_EVENT_CONTROLLER_SCROLL(controller) &&
+        gtk_event_controller_get_propagation_phase(controller) == GTK_PHASE_CAPTURE)
+      found = controller;
+    g_object_unref(controller);
+  }
+  g_object_unref(controllers);
+  return found;
+}
+
+// A sideways row takes a plain wheel turn: down moves on to later items
+// (to the left, right to left), up comes back; a vertical grid leaves the
+// wheel to its scroller.
+TEST(CollectionViewFlow, APlainWheelScrollsASidewaysRow) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl);
+    ui::Application::setRightToLeft(rtl);
+    ui::FlowLayout layout;
+    layout.scrollDirection = ui::ScrollDirection::Horizontal;
+    layout.itemSize = {120, 40};
+    Grid g(layout, numbered(12), 50);
+    auto adjustment = gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(g.grid->widget().gobj()));
+    ASSERT_TRUE(spinUntil([&] { return gtk_adjustment_get_upper(adjustment) > gtk_adjustment_get_page_size(adjustment); }, 2s));
+    auto* wheel = wheelOf(*g.grid);
+    ASSERT_NE(wheel, nullptr);
+    // Where the row starts: its first item in view at its leading end.
+    const double start = gtk_adjustment_get_value(adjustment);
+    auto first = g.grid->cellForItem({0, 0});
+    ASSERT_TRUE(first->isShownOnScreen());
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(wheel, "scroll", 0.0, 1.0, &handled);
+    EXPECT_TRUE(handled);
+    const double moved = gtk_adjustment_get_value(adjustment);
+    EXPECT_NE(moved, start);
+    // The first item moved towards the trailing end's opposite: out of the leading edge.
+    settle(std::chrono::milliseconds(100));
+    auto origin = first->originIn(*g.grid);
+    ASSERT_TRUE(origin);
+    if (rtl) EXPECT_GT(origin->first, g.grid->width() - first->width());
+    else EXPECT_LT(origin->first, 0);
+    g_signal_emit_by_name(wheel, "scroll", 0.0, -1.0, &handled);
+    EXPECT_DOUBLE_EQ(gtk_adjustment_get_value(adjustment), start);
+  }
+  ui::Application::setRightToLeft(false);
+
+  ui::FlowLayout vertical;
+  vertical.itemSize = {78, 110};
+  Grid g(vertical, numbered(40));
+  auto* wheel = wheelOf(*g.grid);
+  ASSERT_NE(wheel, nullptr);
+  gboolean handled = TRUE;
+  g_signal_emit_by_name(wheel, "scroll", 0.0, 1.0, &handled);
+  EXPECT_FALSE(handled) << "the vertical grid's own scroller takes the wheel";
+}
+
 TEST(CollectionViewFlow, ReloadReusesCellsAndTapsReachTheDelegate) {
   ui::FlowLayout layout;
   layout.itemSize = {100, 40};
@@ -125,6 +189,43 @@ TEST(CollectionViewFlow, ReloadReusesCellsAndTapsReachTheDelegate) {
   EXPECT_TRUE(g.grid->tapItem(1));
   EXPECT_FALSE(g.grid->tapItem(5));
   EXPECT_EQ(g.source->selected, std::vector<int>{1});
+}
+
+// A reload hands every item the cell it had, and a cell that stays leaves
+// the window at no point (taking it out and back costs a restyle and a
+// re-measure of it, and of the screen around it); the one no longer needed
+// leaves, and they are drawn where the layout says.
+TEST(CollectionViewFlow, AReloadKeepsTheCellsItHandsOutAgainInTheWindow) {
+  ui::FlowLayout layout;
+  layout.itemSize = {100, 40};
+  Grid g(layout, numbered(4));
+  std::vector<std::shared_ptr<ui::CollectionViewCell>> before;
+  int unmapped = 0;
+  for (int i = 0; i < 4; ++i) {
+    before.push_back(g.grid->cellForItem({0, i}));
+    g_signal_connect_swapped(before.back()->widget().gobj(), "unmap", G_CALLBACK(+[](int* count) { ++*count; }),
+                             &unmapped);
+  }
+  g.grid->reloadData();
+  ASSERT_TRUE(spinUntil([&] { return g.grid->frameForItem({0, 3}).has_value(); }, 2s));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(g.grid->cellForItem({0, i}), before[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(unmapped, 0);
+
+  g.source->items = {"a", "b", "c"};
+  g.grid->reloadData();
+  ASSERT_TRUE(spinUntil([&] { return g.grid->frameForItem({0, 2}).has_value(); }, 2s));
+  EXPECT_EQ(unmapped, 1) << "only the fourth cell leaves";
+  EXPECT_FALSE(before[3]->isShownOnScreen());
+  for (int i = 0; i < 3; ++i) {
+    auto cell = g.grid->cellForItem({0, i});
+    EXPECT_TRUE(cell->isShownOnScreen());
+    auto origin = cell->originIn(*g.grid);
+    auto frame = g.grid->frameForItem({0, i});
+    ASSERT_TRUE(origin && frame);
+    EXPECT_DOUBLE_EQ(origin->first, frame->x);
+    EXPECT_DOUBLE_EQ(origin->second, frame->y);
+  }
+  for (auto& cell : before) g_signal_handlers_disconnect_by_data(cell->widget().gobj(), &unmapped);
 }
 
 TEST(CollectionViewFlow, DataSourceIsHeldWeakly) {

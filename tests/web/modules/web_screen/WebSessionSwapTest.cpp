@@ -71,7 +71,7 @@ TEST_F(WebSessionSwapTest, FirstOpenSetsNoCookieAndRefillsAnEmptyObject) {
   const auto configuration = WebSessionSwap::configurationFor(a, defaults());
   ASSERT_EQ(configuration.userScripts.size(), 2u);
   EXPECT_EQ(configuration.userScripts[0].source, "window.localStorage.clear();");
-  EXPECT_EQ(configuration.userScripts[1].source, "Object.assign(window.localStorage, {});");
+  EXPECT_TRUE(configuration.userScripts[1].source.ends_with("})([]);")) << configuration.userScripts[1].source;
   EXPECT_EQ(configuration.userScripts[1].onlyInOrigin, server.origin());
 
   auto view = open(a);

@@ -1,11 +1,12 @@
 #include "modules/welcome/controller2/views/WelcomeTourCell.hpp"
 
+#include <algorithm>
+
 #include "custom_elements/AppFont.hpp"
 #include "modules/welcome/controller2/WelcomeTourRules.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
-#include "platform/ui/Layout.hpp"
 #include "platform/ui/Screen.hpp"
 
 namespace {
@@ -30,36 +31,33 @@ ui::Font displayFont(ui::FontWeight weight, double size) {
 }  // namespace
 
 WelcomeTourCell::WelcomeTourCell()
-    : titleLabel(makeTitleLabel()),
+    : View(ui::LayoutMode::Frames),
+      titleLabel(makeTitleLabel()),
       infoLabel(makeInfoLabel()),
       imageView(std::make_shared<ui::ImageView>()),
-      contentView(std::make_shared<ui::View>()) {
+      contentView(std::make_shared<ui::View>(ui::LayoutMode::Frames)) {
   imageView->setContentMode(ui::ContentMode::ScaleAspectFill);
   // The picture may reach past its frame.
   imageView->setClipsToBounds(false);
+  // The content view fills the page.
   addSubview(contentView);
-  contentView->makeConstraints([](ui::ConstraintMaker& make) { make.edgesEqualToSuperview(); });
-
-  const auto metrics = currentMetrics();
   contentView->addSubview(imageView);
-  imageView->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.leading().equalToSuperview();
-    make.trailing().equalToSuperview();
-    make.top().equalToSuperview().offset(50);
-    make.height().equalTo(ui::heightOf(contentView)).multipliedBy(0.5);
-  });
   contentView->addSubview(titleLabel);
-  titleLabel->makeConstraints([this, metrics](ui::ConstraintMaker& make) {
-    make.top().equalTo(ui::bottomOf(imageView)).offset(-metrics.titleOverlap);
-    make.centerX().equalToSuperview();
-    make.leading().equalToSuperview().offset(40);
-    make.trailing().equalToSuperview().offset(-40);
-  });
   contentView->addSubview(infoLabel);
-  infoLabel->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.leading().equalToSuperview().offset(40);
-    make.trailing().equalToSuperview().offset(-40);
-    make.top().equalTo(ui::bottomOf(titleLabel)).offset(25);
+
+  // Placed by frames at every layout, from the page's size: the picture 50
+  // down and half the page tall; the title over its lower edge, the text 25
+  // below the title, both 40 in from each side.
+  const double overlap = currentMetrics().titleOverlap;
+  contentView->setLayoutHandler([this, overlap](ui::Size bounds) {
+    const double pictureHeight = bounds.height / 2;
+    imageView->setFrame({0, 50, bounds.width, pictureHeight});
+    const double textWidth = std::max(0.0, bounds.width - 80);
+    const double titleTop = 50 + pictureHeight - overlap;
+    const double titleHeight = titleLabel->preferredSize(textWidth).height;
+    titleLabel->setFrame({40, titleTop, textWidth, titleHeight});
+    const double infoHeight = infoLabel->preferredSize(textWidth).height;
+    infoLabel->setFrame({40, titleTop + titleHeight + 25, textWidth, infoHeight});
   });
 }
 
@@ -68,8 +66,6 @@ std::shared_ptr<ui::Label> WelcomeTourCell::makeTitleLabel() {
   label->setFont(displayFont(ui::FontWeight::Bold, currentMetrics().titleFontSize));
   label->setTextColor(ui::Color::black());
   label->setNumberOfLines(0);
-  // Pages are as wide as the window, the texts 40 points in from each side.
-  label->setPreferredMaxLayoutWidth(ui::Screen::mainBounds().width - 80);
   label->setTextAlignment(currentAlignment());
   return label;
 }
@@ -79,8 +75,6 @@ std::shared_ptr<ui::Label> WelcomeTourCell::makeInfoLabel() {
   label->setFont(displayFont(ui::FontWeight::Light, currentMetrics().infoFontSize));
   label->setTextColor(ui::Color::black());
   label->setNumberOfLines(0);
-  // Pages are as wide as the window, the texts 40 points in from each side.
-  label->setPreferredMaxLayoutWidth(ui::Screen::mainBounds().width - 80);
   label->setTextAlignment(currentAlignment());
   return label;
 }

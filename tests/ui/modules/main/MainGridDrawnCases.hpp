@@ -1,0 +1,52 @@
+// Included after the fixture `MainGrid` is declared.
+#pragma once
+
+// The cases, for the fixture `MainGrid` that the including file declares
+// (a GridDrawn in its language).
+namespace {
+
+using namespace std::chrono_literals;
+using griddrawn::boxIn;
+
+TEST_F(MainGrid, LaunchWithStoredEntriesThenSettingsTheCatalogueAndATab) {
+  for (const auto& entry : griddrawn::storedEntries()) store().add(entry);
+  openMainScreen();
+  expectMainScreenDrawnWhole("at launch");
+  EXPECT_FALSE(testsupport::snapshot(*window, rightToLeft() ? "main-grid-rtl" : "main-grid").empty());
+
+  ASSERT_TRUE(main->settingsButton->tap());
+  auto settings = testsupport::waitForTop<SettingsViewController>(*window);
+  ASSERT_NE(settings, nullptr);
+  testsupport::settle(400ms);
+  ASSERT_TRUE(settings->backView->performTap());
+  ASSERT_NE(testsupport::waitForTop<MainViewController>(*window), nullptr);
+  testsupport::settle(400ms);
+  expectMainScreenDrawnWhole("back from settings");
+
+  ASSERT_TRUE(main->addButton->tap());
+  auto catalogue = testsupport::waitForTop<AddAppViewController>(*window);
+  ASSERT_NE(catalogue, nullptr);
+  testsupport::settle(400ms);
+  {
+    SCOPED_TRACE("catalogue");
+    expectIconCellsDrawnWhole(*catalogue->collectionView(), *catalogue->view(), 24);
+  }
+  backToMainScreen();
+  expectMainScreenDrawnWhole("back from the catalogue");
+
+  // An entry added while the grid lies under the catalogue and the sheet.
+  addThroughCatalogue("Skype", "Family calls abroad");
+  backToMainScreen();
+  EXPECT_EQ(main->collectionView->numberOfItems(), static_cast<int>(griddrawn::storedEntries().size()) + 1);
+  expectMainScreenDrawnWhole("after adding through the catalogue");
+
+  ASSERT_TRUE(tapTab("Gmail"));
+  testsupport::settle(200ms);
+  EXPECT_EQ(main->collectionView->numberOfItems(), 2);
+  expectMainScreenDrawnWhole("under a tab");
+  ASSERT_TRUE(tapTab(main->titleDataSourse().front().text));
+  testsupport::settle(200ms);
+  expectMainScreenDrawnWhole("back on the first tab");
+}
+
+}  // namespace
