@@ -66,6 +66,7 @@ int main() {
         std::fprintf(stderr, "bare view never loaded the page\n");
       settle(2s);
       bareView.add(memoryOf(bare.pid()));
+      if (breakdown && round == 0) printLargestMappings("bare web view, ui process", bare.pid(), 12);
     }
     {
       const auto before = server.requestsFor("/loaded.png").size();
@@ -75,6 +76,7 @@ int main() {
         std::fprintf(stderr, "the entry's page never loaded\n");
       settle(2s);
       entryApp.add(memoryOf(app.pid()));
+      if (breakdown && round == 0) printLargestMappings("app with the entry open, ui process", app.pid(), 12);
     }
   }
 
