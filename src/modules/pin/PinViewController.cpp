@@ -69,8 +69,6 @@ void PinViewController::viewWillAppear(bool) {
 void PinViewController::setup() {
   auto root = view();
   root->setBackgroundColor(ui::Color::clear());
-  const double height = root->height() > 0 ? root->height() : ui::Window::kDefaultSize.height;
-
   root->addSubview(blurView);
   blurView->setAlpha(0.9);
   blurView->makeConstraints([](ui::ConstraintMaker& make) { make.edgesEqualToSuperview(); });
@@ -79,8 +77,9 @@ void PinViewController::setup() {
   contentView->setBackgroundColor(Assets::PinBackgraund().color());
   contentView->setCornerRadius(15);
   contentView->setMaskedCorners({true, true, false, false});
-  contentView->makeConstraints([height](ui::ConstraintMaker& make) {
-    make.top().equalToSuperview().offset(height / 3);
+  // The panel covers the lower two thirds of the window, whatever its height.
+  contentView->makeConstraints([&root](ui::ConstraintMaker& make) {
+    make.top().equalTo(ui::heightOf(*root)).multipliedBy(1.0 / 3);
     make.bottom().equalToSuperview();
     make.leading().equalToSuperview();
     make.centerX().equalToSuperview();

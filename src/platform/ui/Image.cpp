@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/services/core/Bundle.hpp"
 
@@ -12,10 +13,25 @@ namespace ui {
 
 namespace {
 
-// Pictures are drawn at three pixels per point, but never past this many
-// pixels on a side (the full-screen backgrounds would be needlessly large).
-constexpr double kPixelsPerPoint = 3.0;
+// Pictures are drawn at the pixels per point of the sharpest screen attached
+// (at most three), but never past this many pixels on a side (the
+// full-screen backgrounds would be needlessly large). Drawing finer than any
+// screen shows only costs memory.
+constexpr int kMostPixelsPerPoint = 3;
 constexpr int kLongestSide = 2048;
+
+double pixelsPerPoint() {
+  int scale = 1;
+  if (GdkDisplay* display = gdk_display_get_default()) {
+    GListModel* monitors = gdk_display_get_monitors(display);
+    for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
+      auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, i));
+      scale = std::max(scale, gdk_monitor_get_scale_factor(monitor));
+      g_object_unref(monitor);
+    }
+  }
+  return std::min(scale, kMostPixelsPerPoint);
+}
 
 // A high-resolution rendering that reports its size in points, so that a
 // view showing it without constraints takes the picture's own size.
@@ -65,7 +81,7 @@ Glib::RefPtr<PointSizedTexture> renderSvg(const std::string& data, const std::st
     loader->signal_size_prepared().connect([&](int width, int height) {
       naturalWidth = width;
       naturalHeight = height;
-      double scale = std::min(kPixelsPerPoint, kLongestSide / static_cast<double>(std::max({width, height, 1})));
+      double scale = std::min(pixelsPerPoint(), kLongestSide / static_cast<double>(std::max({width, height, 1})));
       loader->set_size(std::max(1, static_cast<int>(std::lround(width * scale))),
                        std::max(1, static_cast<int>(std::lround(height * scale))));
     });
@@ -81,14 +97,35 @@ Glib::RefPtr<PointSizedTexture> renderSvg(const std::string& data, const std::st
   }
 }
 
-std::shared_ptr<Image> load(const std::string& folder, const std::string& name, bool symbol) {
-  if (name.empty()) return nullptr;
+std::shared_ptr<Image> decode(const std::string& folder, const std::string& name, bool symbol) {
   const std::string path = folder + name + ".svg";
   auto data = services::Bundle::main()->resourceData(path);
   if (!data) return nullptr;
   auto texture = renderSvg(*data, path);
   if (!texture) return nullptr;
   return std::make_shared<Image>(texture, name, symbol);
+}
+
+// Pictures never change while the process runs: each is drawn from its SVG
+// once (milliseconds for an icon) and shared by every view that shows it.
+// The pictures belong to the main bundle they came from.
+std::shared_ptr<Image> load(const std::string& folder, const std::string& name, bool symbol) {
+  if (name.empty()) return nullptr;
+  struct Drawn {
+    std::shared_ptr<services::Bundle> bundle;
+    std::unordered_map<std::string, std::shared_ptr<Image>> images;
+  };
+  static auto& drawn = *new Drawn();  // kept to the very end
+  auto bundle = services::Bundle::main();
+  if (bundle != drawn.bundle) {
+    drawn.images.clear();
+    drawn.bundle = bundle;
+  }
+  const std::string key = folder + name;
+  if (auto found = drawn.images.find(key); found != drawn.images.end()) return found->second;
+  auto image = decode(folder, name, symbol);
+  drawn.images.emplace(key, image);
+  return image;
 }
 
 // Every pixel takes the tint's colour; its coverage is kept.
