@@ -35,6 +35,11 @@ std::shared_ptr<ui::ViewController> entryScreen(const AppModel& model) { return 
 
 std::shared_ptr<ui::ViewController> documentScreen(const std::string& url) { return screens().documentScreen(url); }
 
+void captureOpenVisit(std::function<void()> done) {
+  if (!linked) return done();  // the engine never ran
+  linked->captureOpenVisit(std::move(done));
+}
+
 void use(const Table& table) { linked = &table; }
 
 }  // namespace WebScreens

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,10 +20,16 @@ struct Table {
   std::shared_ptr<ui::ViewController> (*entryScreen)(const AppModel& model);
   // The document page for an address, ready to present.
   std::shared_ptr<ui::ViewController> (*documentScreen)(const std::string& url);
+  // Saves the entry whose page is open, as its close button would; `done`
+  // runs once that is finished or has run out of time.
+  void (*captureOpenVisit)(std::function<void()> done);
 };
 
 std::shared_ptr<ui::ViewController> entryScreen(const AppModel& model);
 std::shared_ptr<ui::ViewController> documentScreen(const std::string& url);
+// The application is ending: the open entry, if any, is saved first. With
+// no web screen ever opened there is nothing to save and `done` runs at once.
+void captureOpenVisit(std::function<void()> done);
 
 // Uses screens linked into the program instead of loading the module.
 void use(const Table& table);

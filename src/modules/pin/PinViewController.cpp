@@ -232,7 +232,12 @@ void PinViewController::checkNewPassword() {
     std::fprintf(stderr, "Could not store the PIN.\n");
     return;
   }
-  userDefaults.userDefaults.setString(kPassWord, *verifier);
+  // Without a stored verifier the lock stays off: a PIN that cannot be
+  // checked would lock the user out.
+  if (!userDefaults.userDefaults.setString(kPassWord, *verifier)) {
+    std::fprintf(stderr, "Could not store the PIN; the lock stays off.\n");
+    return;
+  }
   userDefaults.userDefaults.setBool(kHasPassword, true);
 }
 

@@ -41,6 +41,8 @@ void Paths::ensurePrivateDirectory(const std::filesystem::path& dir) {
   ::chmod(dir.c_str(), 0700);
 }
 
+void Paths::usePrivateFileModes() { ::umask(077); }
+
 void Paths::restrictFile(const std::filesystem::path& file) { ::chmod(file.c_str(), 0600); }
 
 }  // namespace data

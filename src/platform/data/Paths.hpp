@@ -16,6 +16,9 @@ class Paths {
 
   // Makes the folder (and missing parents) and sets its mode to 0700.
   static void ensurePrivateDirectory(const std::filesystem::path& dir);
+  // From now on the process makes files 0600 and folders 0700 (so do the
+  // processes it starts).
+  static void usePrivateFileModes();
   // Sets a file's mode to 0600 when it exists.
   static void restrictFile(const std::filesystem::path& file);
 };

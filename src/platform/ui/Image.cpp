@@ -97,12 +97,21 @@ Glib::RefPtr<PointSizedTexture> renderSvg(const std::string& data, const std::st
   }
 }
 
+// Symbols that point along the text: in right-to-left layouts, where the
+// bar is mirrored, they are drawn mirrored too, so that they point outward.
+bool mirrored(const std::string& name, bool symbol) {
+  return symbol && (name == "chevron.forward" || name == "chevron.backward") &&
+         Gtk::Widget::get_default_direction() == Gtk::TextDirection::RTL;
+}
+
 std::shared_ptr<Image> decode(const std::string& folder, const std::string& name, bool symbol) {
   const std::string path = folder + name + ".svg";
   auto data = services::Bundle::main()->resourceData(path);
   if (!data) return nullptr;
   auto texture = renderSvg(*data, path);
   if (!texture) return nullptr;
+  if (mirrored(name, symbol))
+    texture = PointSizedTexture::create(texture->pixels()->flip(true), texture->pointWidth(), texture->pointHeight());
   return std::make_shared<Image>(texture, name, symbol);
 }
 
@@ -121,7 +130,7 @@ std::shared_ptr<Image> load(const std::string& folder, const std::string& name, 
     drawn.images.clear();
     drawn.bundle = bundle;
   }
-  const std::string key = folder + name;
+  const std::string key = folder + name + (mirrored(name, symbol) ? " mirrored" : "");
   if (auto found = drawn.images.find(key); found != drawn.images.end()) return found->second;
   auto image = decode(folder, name, symbol);
   drawn.images.emplace(key, image);

@@ -131,7 +131,7 @@ TEST_F(MainScreen, UnderAServiceTabTheFirstItemOpensThatServicesFirstEntry) {
 
   // Offline, the page says so first; a person closes that, then the page.
   if (auto alert = page->presentedViewController()) {
-    ASSERT_TRUE(tapButton(alert->view(), "OK"));
+    ASSERT_TRUE(spinUntil([&] { return tapButton(alert->view(), "OK"); }));
     ASSERT_TRUE(spinUntil([&] { return !page->presentedViewController(); }));
   }
   // Closing the page is no appearance of the main screen: the tab stays.

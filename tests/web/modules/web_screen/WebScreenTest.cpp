@@ -1,4 +1,5 @@
 #include "platform/ui/AlertController.hpp"
+#include "platform/ui/Application.hpp"
 #include "platform/ui/Image.hpp"
 #include "web/modules/web_screen/ScreenFixture.hpp"
 
@@ -227,6 +228,57 @@ TEST_F(WebScreenTest, SpinnerKeepsTurningWhenTheFirstLoadFailsBeforeCommitting) 
   EXPECT_TRUE(screen->spiner->isAnimating());
   EXPECT_FALSE(screen->spiner->isHidden());
   tapClose(screen);
+}
+
+// Which way a chevron drawn in the window points: its ink at the middle row
+// lies further along that way than at its top row.
+enum class Points { left, right, unknown };
+Points pointing(const std::filesystem::path& png, int x0, int y0, int size) {
+  auto inkCentre = [&](int y) {
+    double sum = 0, weight = 0;
+    for (int x = x0; x < x0 + size; ++x) {
+      const auto p = testsupport::pixelAt(png, x, y);
+      const double ink = 255.0 * 3 - (p.r + p.g + p.b);  // dark on a light bar
+      if (ink > 200) {
+        sum += ink * x;
+        weight += ink;
+      }
+    }
+    return weight > 0 ? sum / weight : -1.0;
+  };
+  int top = -1, bottom = -1;
+  for (int y = y0; y < y0 + size; ++y)
+    if (inkCentre(y) >= 0) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  if (top < 0 || bottom - top < 4) return Points::unknown;
+  const double middle = inkCentre((top + bottom) / 2), edge = inkCentre(top + 1);
+  if (middle > edge + 1) return Points::right;
+  if (middle < edge - 1) return Points::left;
+  return Points::unknown;
+}
+
+TEST_F(WebScreenTest, BackAndForwardPointOutwardInBothDirections) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    ui::Application::setRightToLeft(rtl);
+    auto screen = presentAndLoad(entry(rtl ? "chevrons-rtl" : "chevrons"));
+    const auto shot = testsupport::snapshot(*window_ui_, rtl ? "web_screen_bar_rtl" : "web_screen_bar");
+    ASSERT_FALSE(shot.empty());
+    const auto back = screen->backwardButton->originIn(*root_->view());
+    const auto forward = screen->forwardButton->originIn(*root_->view());
+    ASSERT_TRUE(back && forward);
+    // The bar mirrors: back and forward sit at the trailing edge either way,
+    // each pointing away from the other.
+    EXPECT_EQ(forward->first > back->first, !rtl);
+    EXPECT_EQ(pointing(shot, static_cast<int>(back->first), static_cast<int>(back->second), 30),
+              rtl ? Points::right : Points::left);
+    EXPECT_EQ(pointing(shot, static_cast<int>(forward->first), static_cast<int>(forward->second), 30),
+              rtl ? Points::left : Points::right);
+    tapClose(screen);
+  }
+  ui::Application::setRightToLeft(false);
 }
 
 }  // namespace

@@ -1,0 +1,457 @@
+// The application's whole life as a desktop user lives it: an entry logged
+// in and then the window closed, the process stopped (SIGTERM, SIGINT) or
+// killed outright, then started again; a second launch on the same data; a
+// damaged defaults file. Each launch is a child process running the
+// product's own start-up on the same data folders and on a session bus of
+// this test's own, talking to this process's loopback server.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/AppMain.hpp"
+#include "managers/CoreDataManager.hpp"
+#include "managers/UserDefaultsManager.hpp"
+#include "modules/WebScreens.hpp"
+#include "modules/main/MainViewController.hpp"
+#include "modules/web_screen/SessionSwapCoordinator.hpp"
+#include "modules/web_screen/WebScreen.hpp"
+#include "platform/data/Paths.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/services/TrackingPromptViewController.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/CollectionView.hpp"
+#include "platform/ui/Window.hpp"
+#include "platform/web/WebView.hpp"
+#include "support/core/MainLoop.hpp"
+#include "support/core/TestEnvironment.hpp"
+#include "web/support/AccountSite.hpp"
+
+// Last: Xlib's names (Window, Display, None...) would clash with the ones above.
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kPhase = "BRINDLECOVE_LIFE_PHASE";
+constexpr const char* kEnd = "BRINDLECOVE_LIFE_END";
+constexpr const char* kSite = "BRINDLECOVE_LIFE_SITE";
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// ---- The child: the product's start-up, driven from inside like a person.
+
+[[noreturn]] void fail(const std::string& why) {
+  std::fprintf(stderr, "CHILD FAILED: %s\n", why.c_str());
+  std::fflush(stderr);
+  std::_Exit(3);
+}
+
+ui::Window* productWindow() {
+  auto app = std::dynamic_pointer_cast<Gtk::Application>(Gio::Application::get_default());
+  if (!app || app->get_windows().empty()) return nullptr;
+  return ui::Window::containing(*app->get_windows().front());
+}
+
+// The tracking prompt comes up about a second after launch, over whatever
+// shows; a person answers it. True while it is there.
+bool answerTrackingPrompt() {
+  auto* window = productWindow();
+  if (!window) return false;
+  auto prompt = std::dynamic_pointer_cast<services::TrackingPromptViewController>(window->topViewController());
+  if (!prompt) return false;
+  if (prompt->denyButton->isShownOnScreen()) prompt->denyButton->tap();
+  return true;
+}
+
+bool tapWhenShown(ui::Button& button) {
+  return testsupport::spinUntil([&] { return !answerTrackingPrompt() && button.tap(); }, 10s);
+}
+
+template <class T>
+std::shared_ptr<T> waitForTop(std::chrono::milliseconds timeout = 20s) {
+  std::shared_ptr<T> found;
+  testsupport::spinUntil([&] {
+    auto* window = productWindow();
+    if (!window || answerTrackingPrompt()) return false;
+    auto top = window->topViewController();
+    found = std::dynamic_pointer_cast<T>(top);
+    return found && found->isBeingShown();
+  }, timeout);
+  testsupport::spinFor(300ms);
+  return found;
+}
+
+std::string pageText(web::WebView& view, const std::string& script) {
+  std::optional<web::ScriptResult> result;
+  view.evaluateJavaScript(script, [&](web::ScriptResult r) { result = std::move(r); });
+  if (!testsupport::spinUntil([&] { return result.has_value(); }, 10s)) return "<no answer>";
+  return result->value.is_string() ? result->value.get<std::string>() : "<not shown>";
+}
+
+bool showsPage(web::WebView& view, const std::string& url) {
+  return testsupport::spinUntil([&] { return view.url() == url && !view.isLoading(); }, 20s);
+}
+
+std::shared_ptr<WebScreen> openEntry(int item, const std::string& url) {
+  auto main = waitForTop<MainViewController>();
+  if (!main) fail("no main screen");
+  if (!testsupport::spinUntil([&] { return main->collectionView->numberOfItems() > item; }, 5s))
+    fail("the entries are not shown");
+  if (!testsupport::spinUntil([&] { return !answerTrackingPrompt() && main->collectionView->tapItem(item); }, 10s))
+    fail("cannot tap the entry");
+  auto screen = waitForTop<WebScreen>();
+  if (!screen || !screen->webView || !showsPage(*screen->webView, url)) fail("the entry's page did not load");
+  return screen;
+}
+
+std::string shownUser(WebScreen& screen) {
+  return pageText(*screen.webView, "document.getElementById('user').textContent");
+}
+
+void closeEntry(const std::shared_ptr<WebScreen>& screen) {
+  if (!tapWhenShown(*screen->crossButton)) fail("cannot tap close");
+  if (!waitForTop<MainViewController>()) fail("the main screen did not come back");
+}
+
+void drive() {
+  const std::string site = env(kSite);
+  const std::string phase = env(kPhase);
+  if (phase == "login") {
+    auto screen = openEntry(0, site + "/home?entry=a");
+    screen->webView->load({site + "/login"});
+    if (!showsPage(*screen->webView, site + "/login")) fail("no login page");
+    pageText(*screen->webView, "document.forms[0].user.value = 'alice'; document.forms[0].submit(); 'sent'");
+    if (!showsPage(*screen->webView, site + "/home")) fail("the login did not finish");
+    if (shownUser(*screen) != "alice") fail("not logged in");
+    // What a finished load has shown is saved as the visit goes.
+    testsupport::spinUntil([] { return SessionSwapCoordinator::shared().isIdle(); }, 10s);
+
+    // The entry stays open; the process ends.
+    const std::string end = env(kEnd);
+    if (end == "close") {
+      // What the window manager's close button does.
+      productWindow()->gtkWindow().close();
+    } else if (end == "term") {
+      ::kill(::getpid(), SIGTERM);
+    } else if (end == "int") {
+      ::kill(::getpid(), SIGINT);
+    } else if (end == "kill") {
+      ::raise(SIGKILL);
+    } else {
+      fail("unknown end " + end);
+    }
+  } else if (phase == "check") {
+    // B first: it must not start with what A left at the end.
+    auto b = openEntry(1, site + "/home?entry=b");
+    if (shownUser(*b) != "") fail("B shows " + shownUser(*b));
+    closeEntry(b);
+    auto a = openEntry(0, site + "/home?entry=a");
+    if (shownUser(*a) != "alice") fail("A shows '" + shownUser(*a) + "' instead of alice");
+    productWindow()->gtkWindow().close();
+  } else {
+    fail("unknown phase " + phase);
+  }
+}
+
+int runChild(int argc, char** argv) {
+  dispatch::MainQueue::bindToCurrentThread();
+  // The web screens are linked into this program rather than loaded.
+  WebScreens::use(*brindlecove_web_screens());
+  auto& defaults = UserDefaultsManager::shared().userDefaults;
+  if (env(kPhase) == "login") {
+    // A user past onboarding who already answered the rating question, with
+    // two entries of one service.
+    defaults.setBool("isOndord", true);
+    defaults.setBool("isRateUs", true);
+    for (const char* tag : {"a", "b"}) {
+      AppModel model;
+      model.image = "FaceBook";
+      model.title = std::string("Account ") + tag;
+      model.groupName = "FaceBook";
+      model.url = env(kSite) + "/home?entry=" + tag;
+      CoreDataManager::shared().add(model);
+    }
+  }
+  dispatch::MainQueue::async(drive);
+  return AppMain::run(argc, argv);
+}
+
+// ---- The parent.
+
+struct Exit {
+  bool exited = false;
+  int status = -1;
+  int signal = 0;
+  std::string output;
+};
+
+// Runs `argv` with the given extra environment while serving; waits for it.
+Exit runAndWait(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& vars,
+                std::chrono::milliseconds timeout = 90s) {
+  g_autoptr(GSubprocessLauncher) launcher =
+      g_subprocess_launcher_new(GSubprocessFlags(G_SUBPROCESS_FLAGS_STDERR_MERGE | G_SUBPROCESS_FLAGS_STDOUT_PIPE));
+  for (const auto& [name, value] : vars) g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
+  std::vector<const char*> args;
+  for (const auto& arg : argv) args.push_back(arg.c_str());
+  args.push_back(nullptr);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GSubprocess) child = g_subprocess_launcher_spawnv(launcher, args.data(), &error);
+  Exit result;
+  if (!child) {
+    ADD_FAILURE() << error->message;
+    return result;
+  }
+  struct Wait {
+    bool done = false;
+    std::string output;
+  } wait;
+  g_subprocess_communicate_utf8_async(
+      child, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* res, gpointer data) {
+        auto* w = static_cast<Wait*>(data);
+        char* out = nullptr;
+        g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), res, &out, nullptr, nullptr);
+        if (out) w->output = out;
+        g_free(out);
+        w->done = true;
+      },
+      &wait);
+  if (!testsupport::spinUntil([&] { return wait.done; }, timeout)) {
+    g_subprocess_force_exit(child);
+    testsupport::spinUntil([&] { return wait.done; }, 5s);
+    ADD_FAILURE() << "a launch did not end: " << wait.output;
+  }
+  g_subprocess_wait(child, nullptr, nullptr);
+  result.output = wait.output;
+  result.exited = g_subprocess_get_if_exited(child);
+  if (result.exited) result.status = g_subprocess_get_exit_status(child);
+  if (g_subprocess_get_if_signaled(child)) result.signal = g_subprocess_get_term_sig(child);
+  return result;
+}
+
+std::string self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+unsigned modeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+class AppLifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Every case starts as a new user: folders of its own.
+    testsupport::resetXdgFolders();
+    webtest::serveAccountSite(server);
+  }
+
+  Exit launch(const std::string& phase, const std::string& end = "") {
+    return runAndWait({self()}, {{kPhase, phase}, {kEnd, end}, {kSite, server.origin()}});
+  }
+
+  // The Cookie header of each first-page request of entry `tag`, in order.
+  std::vector<std::string> cookiesSentBy(const std::string& tag) {
+    std::vector<std::string> sent;
+    for (const auto& request : server.requestsFor("/home"))
+      if (request.query == "entry=" + tag) sent.push_back(request.cookieHeader);
+    return sent;
+  }
+
+  void expectEverythingPrivate() {
+    const auto folder = data::Paths::dataDirectory();
+    ASSERT_TRUE(std::filesystem::exists(folder / "WebKit")) << "a page has run, so the engine has kept data";
+    EXPECT_EQ(modeOf(folder), 0700u);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (entry.is_symlink()) continue;
+      const unsigned expected = entry.is_directory() ? 0700u : 0600u;
+      EXPECT_EQ(modeOf(entry.path()), expected) << entry.path();
+    }
+  }
+
+  webtest::LoopbackServer server;
+};
+
+TEST_F(AppLifecycleTest, EveryNormalEndKeepsTheOpenEntrysLogin) {
+  for (const std::string end : {"close", "term", "int"}) {
+    SCOPED_TRACE(end);
+    SetUp();
+    server.clearRequests();
+    const auto first = launch("login", end);
+    EXPECT_TRUE(first.exited && first.status == 0) << "status " << first.status << " signal " << first.signal << "\n" << first.output;
+    const auto second = launch("check");
+    EXPECT_TRUE(second.exited && second.status == 0) << second.output;
+    const auto b = cookiesSentBy("b");
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b.front().find("alice"), std::string::npos) << b.front();
+    expectEverythingPrivate();
+  }
+}
+
+TEST_F(AppLifecycleTest, AKilledProcessGivesNoOtherEntryItsCookiesAndKeepsTheLogin) {
+  const auto first = launch("login", "kill");
+  EXPECT_EQ(first.signal, SIGKILL) << first.output;
+  const auto second = launch("check");
+  EXPECT_TRUE(second.exited && second.status == 0) << second.output;
+  const auto b = cookiesSentBy("b");
+  ASSERT_FALSE(b.empty());
+  for (const auto& sent : b) EXPECT_EQ(sent.find("alice"), std::string::npos) << sent;
+  const auto a = cookiesSentBy("a");
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a.back().find("sid=alice"), std::string::npos) << a.back();
+}
+
+// Top-level windows on the display that are shown and belong to one of the
+// given processes (other tests may have windows on the same display).
+int windowsShownBy(const std::vector<std::string>& pids) {
+  // Windows of other processes come and go while we look: ignore the errors
+  // about those that are gone.
+  XSetErrorHandler(+[](Display*, XErrorEvent*) { return 0; });
+  // One connection for the whole test.
+  static Display* display = XOpenDisplay(nullptr);
+  if (!display) return -1;
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  int shown = 0;
+  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &data) == Success &&
+          data && items == 1) {
+        const auto pid = std::to_string(*reinterpret_cast<unsigned long*>(data));
+        for (const auto& wanted : pids) shown += pid == wanted;
+      }
+      if (data) XFree(data);
+    }
+    XFree(children);
+  }
+  return shown;
+}
+
+std::string pidOf(GSubprocess* process) {
+  const char* id = g_subprocess_get_identifier(process);
+  return id ? id : "";
+}
+
+TEST_F(AppLifecycleTest, ASecondLaunchBringsTheFirstForwardAndEnds) {
+  const std::string binary = env("BRINDLECOVE_BINARY");
+  ASSERT_FALSE(binary.empty());
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GSubprocess) first = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, binary.c_str(), nullptr);
+  ASSERT_TRUE(first) << error->message;
+  const std::string firstPid = pidOf(first);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return windowsShownBy({firstPid}) == 1; }, 20s));
+
+  // The second launch runs while the windows are counted.
+  g_autoptr(GSubprocess) second = g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, &error, binary.c_str(), nullptr);
+  ASSERT_TRUE(second) << error->message;
+  const std::vector<std::string> both = {firstPid, pidOf(second)};
+  auto productWindowsShown = [&] { return windowsShownBy(both); };
+  bool secondDone = false;
+  g_subprocess_wait_async(second, nullptr, [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; },
+                          &secondDone);
+  int most = 0;
+  EXPECT_TRUE(testsupport::spinUntil([&] {
+    most = std::max(most, productWindowsShown());
+    return secondDone;
+  }, 20s));
+  testsupport::spinUntil([&] {
+    most = std::max(most, productWindowsShown());
+    return false;
+  }, 500ms);
+  EXPECT_TRUE(g_subprocess_get_if_exited(second) && g_subprocess_get_exit_status(second) == 0);
+  EXPECT_EQ(most, 1);
+  EXPECT_EQ(productWindowsShown(), 1);
+
+  // The first is still running; asked to stop, it ends normally.
+  bool firstDone = false;
+  g_subprocess_wait_async(first, nullptr, [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; },
+                          &firstDone);
+  testsupport::spinFor(100ms);
+  EXPECT_FALSE(firstDone);
+  g_subprocess_send_signal(first, SIGTERM);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return firstDone; }, 20s));
+  EXPECT_TRUE(g_subprocess_get_if_exited(first) && g_subprocess_get_exit_status(first) == 0);
+}
+
+TEST_F(AppLifecycleTest, ADamagedDefaultsFileIsKeptAndTheAppStartsOnAFreshOne) {
+  const auto folder = data::Paths::dataDirectory();
+  const std::string garbage(4096, '#');
+  std::ofstream(folder / "UserDefaults.sqlite", std::ios::binary) << garbage;
+
+  const std::string binary = env("BRINDLECOVE_BINARY");
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GSubprocess) app = g_subprocess_new(G_SUBPROCESS_FLAGS_STDERR_PIPE, &error, binary.c_str(), nullptr);
+  ASSERT_TRUE(app) << error->message;
+  const std::string pid = pidOf(app);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return windowsShownBy({pid}) == 1; }, 20s));
+  g_subprocess_send_signal(app, SIGTERM);
+  bool done = false;
+  std::string printed;
+  struct Read {
+    bool* done;
+    std::string* printed;
+  } read{&done, &printed};
+  g_subprocess_communicate_utf8_async(
+      app, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* res, gpointer data) {
+        auto* r = static_cast<Read*>(data);
+        char* err = nullptr;
+        g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), res, nullptr, &err, nullptr);
+        if (err) *r->printed = err;
+        g_free(err);
+        *r->done = true;
+      },
+      &read);
+  ASSERT_TRUE(testsupport::spinUntil([&] { return done; }, 20s));
+
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("UserDefaults.sqlite.damaged-", 0) == 0) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(printed.find(kept[0].string()), std::string::npos) << printed;
+  std::ifstream in(kept[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+  EXPECT_EQ(modeOf(kept[0]), 0600u);
+  // The fresh file is a store on disk.
+  std::ifstream fresh(folder / "UserDefaults.sqlite", std::ios::binary);
+  std::string header(15, '\0');
+  fresh.read(header.data(), 15);
+  EXPECT_EQ(header, "SQLite format 3");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!env(kPhase).empty()) return runChild(argc > 0 ? 1 : 0, argv);
+  testsupport::resetXdgFolders();
+  ::testing::InitGoogleTest(&argc, argv);
+  // A session bus of our own: the product is unique by its id on the bus,
+  // so launches of other tests must not meet ours.
+  GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+  const std::string display = env("DISPLAY");  // the bus set-up takes it away
+  g_test_dbus_up(bus);
+  setenv("DISPLAY", display.c_str(), 1);
+  const int result = RUN_ALL_TESTS();
+  g_test_dbus_down(bus);
+  g_object_unref(bus);
+  return result;
+}
