@@ -1,5 +1,7 @@
 #include "modules/settings/SettingsViewController.hpp"
 
+#include <algorithm>
+
 #include "custom_elements/BackView.hpp"
 #include "managers/ConfigManager.hpp"
 #include "modules/guide/GuideViewController.hpp"
@@ -17,7 +19,6 @@
 #include "platform/ui/AlertAction.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Label.hpp"
-#include "platform/ui/Layout.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "resources/Assets.hpp"
@@ -48,6 +49,11 @@ std::shared_ptr<SettingsViewController> SettingsViewController::self() {
   return std::static_pointer_cast<SettingsViewController>(shared_from_this());
 }
 
+void SettingsViewController::loadView() {
+  // Its parts are placed by frames (see setup).
+  setView(std::make_shared<ui::View>(ui::LayoutMode::Frames));
+}
+
 void SettingsViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   setup();
@@ -72,24 +78,10 @@ void SettingsViewController::setup() {
     if (!screen) return;
     if (auto navigation = screen->navigationController()) navigation->popViewController(true);
   });
-  const double screenHeight = ui::Screen::mainBounds().height;
-  backView->makeConstraints([screenHeight](ui::ConstraintMaker& make) {
-    make.top().equalToSuperview().offset(screenHeight > 800 ? 0 : 10);
-    make.leading().equalToSuperview().offset(25);
-    make.height().equalTo(25);
-    make.width().equalTo(200);
-  });
-
   root->addSubview(titleLabel);
   titleLabel->setText(LocalizedStrings::settings_screen_title());
   titleLabel->setFont(ui::Font::system(34, ui::FontWeight::Bold));
   titleLabel->setTruncatesTail(false);
-  titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.top().equalTo(ui::bottomOf(backView)).offset(12);
-    make.leading().equalToSuperview().offset(30);
-    // Room for the whole word: left alone the layout may squeeze it to an ellipsis.
-    make.trailing().equalToSuperview().offset(-30).priority(ui::kPriorityHigh);
-  });
 
   collectionView = std::make_shared<ui::CollectionView>();
   collectionView->setBackgroundColor(ui::Color::clear());
@@ -106,15 +98,32 @@ void SettingsViewController::setup() {
       weakScreen);
   collectionView->setDataSource(weakScreen);
   root->addSubview(collectionView);
-  collectionView->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.top().equalTo(ui::bottomOf(titleLabel)).offset(15);
-    make.left().equalToSuperview().offset(15);
-    make.bottom().equalToSuperview().offset(-10);
-    make.centerX().equalToSuperview();
-    // The list takes the room that is left; otherwise the layout may stretch
-    // the title instead and leave the list no height.
-    make.height().equalToSuperview().priority(ui::kPriorityHigh);
+
+  // Placed in code at every layout, from the screen's size: nothing that
+  // happens while the screen is covered or sliding back in can leave the
+  // title stretched or the list without room.
+  const double backTop = ui::Screen::mainBounds().height > 800 ? 0 : 10;
+  std::weak_ptr<SettingsViewController> weakLayout = self();
+  root->setLayoutHandler([weakLayout, backTop](ui::Size bounds) {
+    auto screen = weakLayout.lock();
+    if (!screen) return;
+    screen->layoutRoot(bounds, backTop);
   });
+  // The screen takes the room its window gives it and asks for none.
+  root->setSizeHandler([](double) { return ui::Size{}; });
+}
+
+void SettingsViewController::layoutRoot(ui::Size bounds, double backTop) {
+  backView->setFrame({25, backTop, 200, 25});
+  const double titleTop = backTop + 25 + 12;
+  // The title keeps its own height; its width runs to the same margin on
+  // the trailing side, so the whole word has room.
+  const double titleWidth = std::max(0.0, bounds.width - 60);
+  const double titleHeight = titleLabel->preferredSize(titleWidth).height;
+  titleLabel->setFrame({30, titleTop, titleWidth, titleHeight});
+  if (!collectionView) return;
+  const double listTop = titleTop + titleHeight + 15;
+  collectionView->setFrame({15, listTop, std::max(0.0, bounds.width - 30), std::max(0.0, bounds.height - 10 - listTop)});
 }
 
 ui::ListSection SettingsViewController::rowsSectionLayout() {

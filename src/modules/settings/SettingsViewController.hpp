@@ -28,6 +28,7 @@ class SettingsViewController : public ui::ViewController,
   // For tests: another source of the Rate Us flag.
   explicit SettingsViewController(ConfigManager& configManager);
 
+  void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 
@@ -58,6 +59,7 @@ class SettingsViewController : public ui::ViewController,
 
  private:
   void showGuide();
+  void layoutRoot(ui::Size bounds, double backTop);
   std::shared_ptr<SettingsViewController> self();
 
   std::shared_ptr<ui::ListLayout> listLayout_;

@@ -230,6 +230,13 @@ class LayoutSweep : public ::testing::TestWithParam<WindowSize> {
 
   void still() { EXPECT_TRUE(waitUntilStill(window())) << "the window never came to rest"; }
 
+  // A layout request reaching a screen that is covered or sliding in (a
+  // text or picture of it changing, say): it must be laid out right when
+  // it comes back into view.
+  static void requestLayout(const std::shared_ptr<ui::ViewController>& screen) {
+    screen->view()->widget().queue_resize();
+  }
+
   void collect(const Sweep& sweep) { faults.insert(faults.end(), sweep.faults().begin(), sweep.faults().end()); }
 
   // Standard checks of a full screen: its root spans the window.
@@ -409,6 +416,7 @@ TEST_P(LayoutSweep, WelcomePagesGuideAndTheFirstPinSheet) {
   auto pin = waitForTop<PinViewController>(window());
   ASSERT_NE(pin, nullptr);
   checkSheet("PIN sheet, new PIN", pin, *pin->contentView, 1.0 / 3);
+  requestLayout(main);
   ASSERT_TRUE(pin->closeButton->tap());
   ASSERT_NE(waitForTop<MainViewController>(window()), nullptr);
   checkMain("empty main screen after the PIN sheet closed", main);
@@ -491,11 +499,16 @@ TEST_P(LayoutSweep, MainScreenSettingsCatalogueAndSheetsAndTheWaysBack) {
   auto settings = waitForTop<SettingsViewController>(window());
   ASSERT_NE(settings, nullptr);
   checkSettings("settings", settings);
+  requestLayout(main);
   ASSERT_TRUE(settings->collectionView->tapItem(1));
   auto guide = waitForTop<GuideViewController>(window());
   ASSERT_NE(guide, nullptr);
+  requestLayout(guide);
+  requestLayout(settings);
   checkGuide("guide from settings", guide);
+  requestLayout(settings);
   ASSERT_TRUE(guide->backView->performTap());
+  requestLayout(settings);
   ASSERT_EQ(waitForTop<SettingsViewController>(window()), settings);
   checkSettings("settings, back from the guide", settings);
 
@@ -506,10 +519,12 @@ TEST_P(LayoutSweep, MainScreenSettingsCatalogueAndSheetsAndTheWaysBack) {
   auto pin = waitForTop<PinViewController>(window());
   ASSERT_NE(pin, nullptr);
   checkSheet("PIN sheet from settings", pin, *pin->contentView, 1.0 / 3);
+  requestLayout(settings);
   ASSERT_TRUE(pin->closeButton->tap());
   ASSERT_EQ(waitForTop<SettingsViewController>(window()), settings);
   checkSettings("settings, PIN sheet closed", settings);
   ASSERT_TRUE(settings->backView->performTap());
+  requestLayout(main);
   ASSERT_EQ(waitForTop<MainViewController>(window()), main);
   checkMain("main screen, back from settings", main);
 
