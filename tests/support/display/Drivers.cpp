@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace testsupport {
@@ -111,6 +112,73 @@ Pixel pixelAt(const std::filesystem::path& png, int x, int y) {
   // Downloads are in the native-endian ARGB32 layout: B, G, R, A on little-endian.
   const guchar* p = &data[(static_cast<size_t>(y) * width + x) * 4];
   return {p[2], p[1], p[0], p[3]};
+}
+
+Pointing chevronPointing(const std::filesystem::path& png, ui::Window& window, const Gtk::Widget& widget) {
+  if (png.empty() || !window.rootViewController()) return Pointing::Unclear;
+  graphene_rect_t bounds;
+  if (!gtk_widget_compute_bounds(const_cast<GtkWidget*>(widget.gobj()),
+                                 window.rootViewController()->view()->widget().gobj(), &bounds))
+    return Pointing::Unclear;
+  auto texture = Gdk::Texture::create_from_filename(png.string());
+  const int width = texture->get_width(), height = texture->get_height();
+  std::vector<guchar> data(static_cast<size_t>(width) * height * 4);
+  texture->download(data.data(), static_cast<size_t>(width) * 4);
+  auto pixel = [&](int x, int y) { return &data[(static_cast<size_t>(y) * width + x) * 4]; };
+  const int left = std::max(0, static_cast<int>(std::ceil(bounds.origin.x)));
+  const int top = std::max(0, static_cast<int>(std::ceil(bounds.origin.y)));
+  const int right = std::min(width, static_cast<int>(std::floor(bounds.origin.x + bounds.size.width)));
+  const int bottom = std::min(height, static_cast<int>(std::floor(bounds.origin.y + bounds.size.height)));
+  if (right - left < 4 || bottom - top < 4) return Pointing::Unclear;
+  // The box's corner shows what is behind the stroke.
+  const guchar* behind = pixel(left, top);
+  auto ink = [&](int x, int y) {
+    const guchar* p = pixel(x, y);
+    return std::abs(p[0] - behind[0]) + std::abs(p[1] - behind[1]) + std::abs(p[2] - behind[2]);
+  };
+  // Per row, the ink and its weighted mean x.
+  std::vector<double> rowInk(bottom - top, 0), rowX(bottom - top, 0);
+  int first = -1, last = -1;
+  for (int y = top; y < bottom; ++y) {
+    double sum = 0, moment = 0;
+    for (int x = left; x < right; ++x) {
+      const int amount = ink(x, y) > 60 ? ink(x, y) : 0;
+      sum += amount;
+      moment += amount * (x + 0.5);
+    }
+    rowInk[y - top] = sum;
+    rowX[y - top] = sum > 0 ? moment / sum : 0;
+    if (sum > 0) {
+      if (first < 0) first = y - top;
+      last = y - top;
+    }
+  }
+  if (first < 0 || last - first < 6) return Pointing::Unclear;
+  const double span = last - first;
+  double middleInk = 0, middleX = 0, outerInk = 0, outerX = 0;
+  for (int row = first; row <= last; ++row) {
+    const double at = (row - first) / span;
+    if (at > 0.4 && at < 0.6) {
+      middleInk += rowInk[row];
+      middleX += rowInk[row] * rowX[row];
+    } else if (at < 0.25 || at > 0.75) {
+      outerInk += rowInk[row];
+      outerX += rowInk[row] * rowX[row];
+    }
+  }
+  if (middleInk <= 0 || outerInk <= 0) return Pointing::Unclear;
+  const double lean = middleX / middleInk - outerX / outerInk;
+  if (std::abs(lean) < 1.5) return Pointing::Unclear;
+  return lean > 0 ? Pointing::Right : Pointing::Left;
+}
+
+const char* toString(Pointing pointing) {
+  switch (pointing) {
+    case Pointing::Left: return "left";
+    case Pointing::Right: return "right";
+    case Pointing::Unclear: return "unclear";
+  }
+  return "?";
 }
 
 }  // namespace testsupport

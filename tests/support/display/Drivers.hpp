@@ -73,4 +73,11 @@ struct Pixel {
 };
 Pixel pixelAt(const std::filesystem::path& png, int x, int y);
 
+// Which way a chevron drawn in `widget` points in `png`, a snapshot of
+// `window`: towards the side of the widget's box where the ink of its middle
+// rows lies, against that of its top and bottom rows.
+enum class Pointing { Left, Right, Unclear };
+Pointing chevronPointing(const std::filesystem::path& png, ui::Window& window, const Gtk::Widget& widget);
+const char* toString(Pointing pointing);
+
 }  // namespace testsupport

@@ -81,3 +81,42 @@ TEST_F(SettingsRows, StayDrawnAfterALayoutRequestWhileCovered) {
 }
 
 }  // namespace
+
+namespace {
+
+// The back control's chevron points back, towards the edge it sits at: left
+// in English, right in Arabic; the rows' chevrons point the other way. The
+// same on the guide's back control and once back from the guide.
+TEST_F(SettingsRows, ChevronsPointTheirWay) {
+  using testsupport::Pointing;
+  const char* back = testsupport::toString(rightToLeft() ? Pointing::Right : Pointing::Left);
+  const char* onward = testsupport::toString(rightToLeft() ? Pointing::Left : Pointing::Right);
+  const std::string suffix = rightToLeft() ? "-rtl" : "";
+  open();
+  auto expectSettingsChevrons = [&](const std::string& name) {
+    SCOPED_TRACE(name);
+    auto shot = testsupport::snapshot(window(), name + suffix);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_STREQ(toString(testsupport::chevronPointing(shot, window(), settings_->backView->backImage->widget())), back)
+        << "back control";
+    for (int i = 1; i < 7; ++i) {
+      auto cell = row(i);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_STREQ(toString(testsupport::chevronPointing(shot, window(), cell->nextImage->widget())), onward)
+          << "row " << i;
+    }
+  };
+  expectSettingsChevrons("settings-chevrons");
+
+  ASSERT_TRUE(settings_->collectionView->tapItem(1));
+  auto guide = testsupport::waitForTop<GuideViewController>(window());
+  ASSERT_NE(guide, nullptr);
+  auto shot = testsupport::snapshot(window(), "guide-chevron" + suffix);
+  EXPECT_STREQ(toString(testsupport::chevronPointing(shot, window(), guide->backView->backImage->widget())), back)
+      << "the guide's back control";
+  ASSERT_TRUE(guide->backView->performTap());
+  ASSERT_EQ(testsupport::waitForTop<SettingsViewController>(window()), settings_);
+  expectSettingsChevrons("settings-chevrons-again");
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtkmm.h>
 
+#include "platform/ui/Application.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/ContextMenu.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
@@ -83,6 +85,38 @@ TEST(NavigationController, ScreenSpansTheWindowWithTheBarLyingOverIt) {
     EXPECT_DOUBLE_EQ(root->view()->height(), 844);
     EXPECT_DOUBLE_EQ(root->view()->width(), 390);
   }
+}
+
+// The bar's back control sits at the leading edge with its chevron pointing
+// out of the screen: left in a left-to-right layout, right in a right-to-left one.
+TEST(NavigationController, BackChevronPointsOutOfTheScreen) {
+  for (bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+    ui::Application::setRightToLeft(rightToLeft);
+    auto nav = ui::NavigationController::create(std::make_shared<ui::ViewController>());
+    auto window = makeShownWindow(nav);
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    std::shared_ptr<ui::Button> back;
+    ASSERT_TRUE(spinUntil([&] {
+      for (auto& button : descendants<ui::Button>(nav->view()))
+        if (button->isShownOnScreen()) back = button;
+      return back != nullptr;
+    }));
+    Gtk::Widget* chevron = nullptr;
+    for (auto* child = back->widget().get_first_child(); child && !chevron; child = child->get_first_child()) {
+      for (auto* w = child; w && !chevron; w = w->get_next_sibling())
+        if (dynamic_cast<Gtk::Picture*>(w) && w->get_visible()) chevron = w;
+    }
+    ASSERT_NE(chevron, nullptr);
+    auto shot = snapshot(*window, rightToLeft ? "navigation-back-chevron-rtl" : "navigation-back-chevron");
+    EXPECT_STREQ(toString(chevronPointing(shot, *window, *chevron)), rightToLeft ? "right" : "left");
+    auto origin = back->originIn(*nav->view());
+    ASSERT_TRUE(origin);
+    const double middle = origin->first + back->width() / 2;
+    EXPECT_TRUE(rightToLeft ? middle > 195 : middle < 195) << "at the leading edge";
+    window.reset();
+  }
+  ui::Application::setRightToLeft(false);
 }
 
 }  // namespace
