@@ -44,7 +44,7 @@ std::unique_ptr<ui::Window> makeShownWindow(const std::shared_ptr<ui::ViewContro
   window->overrideLightAppearance();
   window->makeKeyAndVisible();
   spinUntil([&] { return window->gtkWindow().get_mapped() && window->size().width > 0; }, std::chrono::seconds(5));
-  settle();
+  waitUntilStill(*window);
   return window;
 }
 
@@ -99,8 +99,8 @@ std::filesystem::path snapshot(ui::Window& window, const std::string& name) {
   const char* dir = std::getenv("BRINDLECOVE_SNAPSHOT_DIR");
   std::filesystem::path base = dir && *dir ? dir : std::filesystem::temp_directory_path() / "brindlecove-snapshots";
   auto file = base / (name + ".png");
-  // Let slide transitions (300 ms at most) finish and the frame clock draw.
-  settle(std::chrono::milliseconds(450));
+  // Slides and reveals finish, and the frame clock draws what is in place.
+  waitUntilStill(window);
   return window.writeSnapshot(file) ? file : std::filesystem::path();
 }
 

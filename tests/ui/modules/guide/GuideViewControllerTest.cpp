@@ -28,7 +28,7 @@ struct OpenGuide {
     guide->hasContinueButton = hasContinueButton;
     nav->pushViewController(guide, true);
     spinUntil([&] { return guide->stepView3->imageView->isShownOnScreen() && guide->view()->height() > 0; });
-    settle();
+    EXPECT_TRUE(waitUntilStill(*window));
   }
   Frame frame(const ui::View& v) { return frameIn(v, *guide->view()); }
 
@@ -138,7 +138,7 @@ TEST(Guide, AStepWithoutAModelShowsNothing) {
     make.centerX().equalToSuperview();
   });
   step->configure();
-  settle();
+  ASSERT_TRUE(waitUntilStill(*window));
   EXPECT_EQ(step->titleLable->text(), "");
   EXPECT_EQ(step->subTitleLabel->text(), "");
   EXPECT_EQ(step->imageView->image(), nullptr);

@@ -119,7 +119,7 @@ class GridDrawn : public mainscreen::MainScreen {
     const int count = row.numberOfItems();
     ASSERT_GE(count, 2);
     ASSERT_TRUE(testsupport::spinUntil([&] { return row.frameForItem({0, count - 1}).has_value(); }, 3s));
-    testsupport::settle(100ms);
+    ASSERT_TRUE(testsupport::waitUntilStill(*window));
     for (int i = 0; i < count; ++i) {
       auto chip = std::dynamic_pointer_cast<TopCollectionViewCell>(row.cellForItem({0, i}));
       ASSERT_NE(chip, nullptr);

@@ -17,16 +17,16 @@ TEST_F(MainGrid, LaunchWithStoredEntriesThenSettingsTheCatalogueAndATab) {
   ASSERT_TRUE(main->settingsButton->tap());
   auto settings = testsupport::waitForTop<SettingsViewController>(*window);
   ASSERT_NE(settings, nullptr);
-  testsupport::settle(400ms);
+  ASSERT_TRUE(testsupport::waitUntilStill(*window));
   ASSERT_TRUE(settings->backView->performTap());
   ASSERT_NE(testsupport::waitForTop<MainViewController>(*window), nullptr);
-  testsupport::settle(400ms);
+  ASSERT_TRUE(testsupport::waitUntilStill(*window));
   expectMainScreenDrawnWhole("back from settings");
 
   ASSERT_TRUE(main->addButton->tap());
   auto catalogue = testsupport::waitForTop<AddAppViewController>(*window);
   ASSERT_NE(catalogue, nullptr);
-  testsupport::settle(400ms);
+  ASSERT_TRUE(testsupport::waitUntilStill(*window));
   {
     SCOPED_TRACE("catalogue");
     expectIconCellsDrawnWhole(*catalogue->collectionView(), *catalogue->view(), 24);
@@ -41,11 +41,11 @@ TEST_F(MainGrid, LaunchWithStoredEntriesThenSettingsTheCatalogueAndATab) {
   expectMainScreenDrawnWhole("after adding through the catalogue");
 
   ASSERT_TRUE(tapTab("Gmail"));
-  testsupport::settle(200ms);
+  ASSERT_TRUE(testsupport::waitUntilStill(*window));
   EXPECT_EQ(main->collectionView->numberOfItems(), 2);
   expectMainScreenDrawnWhole("under a tab");
   ASSERT_TRUE(tapTab(main->titleDataSourse().front().text));
-  testsupport::settle(200ms);
+  ASSERT_TRUE(testsupport::waitUntilStill(*window));
   expectMainScreenDrawnWhole("back on the first tab");
 }
 

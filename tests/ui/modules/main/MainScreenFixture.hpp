@@ -58,7 +58,7 @@ class MainScreen : public ::testing::Test {
     main->needCreatePassword = needCreatePassword;
     nav->pushViewController(main, true);
     ASSERT_TRUE(testsupport::spinUntil([&] { return main->addButton->isShownOnScreen(); }, 5s));
-    testsupport::settle(350ms);
+    ASSERT_TRUE(testsupport::waitUntilStill(*window));
   }
 
   // The texts of the tab chips, in row order.
@@ -101,7 +101,7 @@ class MainScreen : public ::testing::Test {
     ASSERT_TRUE(main->addButton->tap());
     auto catalogue = testsupport::waitForTop<AddAppViewController>(*window);
     ASSERT_NE(catalogue, nullptr);
-    testsupport::settle(350ms);
+    ASSERT_TRUE(testsupport::waitUntilStill(*window));
     int row = -1;
     for (std::size_t i = 0; i < catalogue->dataSourse.size(); ++i) {
       if (catalogue->dataSourse[i].title == service) row = static_cast<int>(i);
@@ -127,7 +127,7 @@ class MainScreen : public ::testing::Test {
     ASSERT_TRUE(catalogue->backView->performTap());
     ASSERT_NE(testsupport::waitForTop<MainViewController>(*window), nullptr)
         << "on top: " << typeid(*window->topViewController()).name();
-    testsupport::settle(350ms);
+    ASSERT_TRUE(testsupport::waitUntilStill(*window));
   }
 
   // The title sheet the main screen presents (it may lie under the catalogue).
@@ -139,7 +139,7 @@ class MainScreen : public ::testing::Test {
           return sheet && sheet->isBeingShown();
         },
         3s);
-    testsupport::settle(300ms);
+    EXPECT_TRUE(testsupport::waitUntilStill(*window));
     return sheet;
   }
 

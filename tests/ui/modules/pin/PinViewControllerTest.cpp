@@ -38,7 +38,7 @@ class PinSheet : public ::testing::Test {
     pin->updateUI = std::move(updateUI);
     screen->present(pin, true);
     spinUntil([&] { return pin->isBeingShown() && pin->passInput1->isFirstResponder(); }, 3s);
-    settle(300ms);
+    EXPECT_TRUE(waitUntilStill(*window));
     return pin;
   }
 
@@ -85,7 +85,6 @@ TEST_F(PinSheet, NewPinWrongConfirmationBackspaceThenRight) {
   EXPECT_TRUE(findLabel(pin->view(), "Confirm Password"));
   EXPECT_EQ(texts(pin), (std::vector<std::string>{"", "", "", ""}));
   EXPECT_TRUE(pin->passInput1->isFirstResponder());
-  settle(100ms);
   snapshot(*window, "pin_confirm");
 
   enter(pin, "1235");
@@ -94,7 +93,6 @@ TEST_F(PinSheet, NewPinWrongConfirmationBackspaceThenRight) {
   EXPECT_EQ(pin->errorLabel->text(), "Incorrect Password");
   EXPECT_EQ(pin->state, PinState::conformPassword);
   EXPECT_EQ(pin->passWord(), "1234");
-  settle(100ms);
   snapshot(*window, "pin_confirm_mismatch");
 
   press(pin, "9");  // box 4 is full: refused
@@ -137,7 +135,7 @@ TEST_F(PinSheet, UnlockCannotBeClosedAndTakesOnlyTheStoredPin) {
   EXPECT_FALSE(pin->closeButton->tap());
   EXPECT_TRUE(pin->isModalInPresentation);
   window->sendKey(ui::Window::Key::Escape);
-  settle(400ms);
+  ASSERT_TRUE(waitUntilStill(*window));
   EXPECT_TRUE(pin->isBeingShown()) << "Escape never closes the unlock sheet";
   snapshot(*window, "pin_enter");
 
@@ -145,7 +143,6 @@ TEST_F(PinSheet, UnlockCannotBeClosedAndTakesOnlyTheStoredPin) {
   EXPECT_TRUE(boxesAre(pin, Assets::RedLabel().color()));
   EXPECT_FALSE(pin->errorLabel->isHidden());
   EXPECT_TRUE(pin->isBeingShown());
-  settle(100ms);
   snapshot(*window, "pin_enter_wrong");
 
   press(pin, "\b");

@@ -37,7 +37,6 @@ class SettingsCell : public ::testing::Test {
       make.height().equalTo(50);
     });
     window = makeShownWindow(screen);
-    settle();
   }
   void TearDown() override {
     window.reset();
@@ -125,7 +124,6 @@ TEST_F(SettingsCell, TheChevronTurnsForArabicOnlyAndStaysSoOnReconfiguration) {
   }
   setLanguage("ar_SA.UTF-8");
   cell->configure(kChevronRow);
-  settle();
   EXPECT_FALSE(snapshot(*window, "settings-row-arabic-chevron").empty());
 }
 

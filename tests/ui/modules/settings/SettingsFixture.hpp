@@ -55,7 +55,7 @@ class SettingsScreen : public ::testing::Test {
     settings_ = std::make_shared<SettingsViewController>();
     nav_->pushViewController(settings_, false);
     ASSERT_TRUE(testsupport::spinUntil([&] { return settings_->collectionView && settings_->collectionView->isShownOnScreen() && !rowFrames().empty(); }));
-    testsupport::settle();
+    ASSERT_TRUE(testsupport::waitUntilStill(window()));
   }
 
   std::shared_ptr<SettingsCollectionViewCell> row(int item) {

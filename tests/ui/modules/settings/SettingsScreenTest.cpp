@@ -124,7 +124,6 @@ TEST_F(SettingsScreen, RateUsWithTheFlagOnAsksNoFirstYesPreferred) {
   EXPECT_EQ(alert->actions()[0]->title(), "No");
   EXPECT_EQ(alert->actions()[1]->title(), "Yes");
   EXPECT_EQ(alert->preferredAction(), alert->actions()[1]);
-  settle();
   EXPECT_FALSE(snapshot(window(), "settings-rate-us-alert").empty());
 
   // Yes: the event, the store page, then the review request.
@@ -195,7 +194,6 @@ TEST_F(SettingsScreen, ShareOffersTheStorePageToCopyMailOrOpen) {
   auto sheet = waitForPresented<services::ShareSheet>();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->url(), kStorePage);
-  settle();
   EXPECT_FALSE(snapshot(window(), "settings-share-sheet").empty());
 
   ASSERT_TRUE(sheet->copyButton->tap());
