@@ -43,7 +43,7 @@ class Catalogue : public ::testing::Test {
     ASSERT_TRUE(waitForTop<AddAppViewController>(*window));
     auto grid = catalogue->collectionView();
     ASSERT_TRUE(spinUntil([&] { return grid->frameForItem({0, 23}).has_value(); }, 3s));
-    settle(300ms);
+    ASSERT_TRUE(waitUntilStill(*window));
   }
   void TearDown() override {
     window.reset();
@@ -56,7 +56,7 @@ class Catalogue : public ::testing::Test {
     std::shared_ptr<ReNameViewController> sheet;
     spinUntil([&] { return (sheet = std::dynamic_pointer_cast<ReNameViewController>(host->presentedViewController())) &&
                            sheet->isBeingShown(); }, 3s);
-    settle(300ms);
+    EXPECT_TRUE(waitUntilStill(*window));
     return sheet;
   }
 
@@ -109,7 +109,6 @@ TEST_F(Catalogue, WhatsAppOnceThenTheAlert) {
   EXPECT_EQ(sheet->textField->text(), "");
   EXPECT_FALSE(sheet->doneButton->isEnabled());
   EXPECT_DOUBLE_EQ(sheet->doneButton->alpha(), 0.5);
-  settle(100ms);
   snapshot(*window, "title_sheet_empty");
   EXPECT_FALSE(sheet->doneButton->tap());
 
@@ -127,7 +126,7 @@ TEST_F(Catalogue, WhatsAppOnceThenTheAlert) {
   EXPECT_EQ(stored[0].url, std::optional<std::string>("https://web.whatsapp.com"));
   ASSERT_TRUE(stored[0].id);
   EXPECT_FALSE(stored[0].id->empty());
-  settle(300ms);
+  ASSERT_TRUE(waitUntilStill(*window));
 
   // The title changed, yet the service is the same: refused.
   ASSERT_TRUE(grid->tapItem(5));
@@ -135,7 +134,6 @@ TEST_F(Catalogue, WhatsAppOnceThenTheAlert) {
   ASSERT_TRUE(spinUntil([&] { return (alert = std::dynamic_pointer_cast<ui::AlertController>(catalogue->presentedViewController())) != nullptr; }, 3s));
   EXPECT_EQ(alert->alertTitle(), std::optional<std::string>("Only one WhatsApp account can be added"));
   EXPECT_EQ(host->picked.size(), 1u) << "the delegate is not told";
-  settle(300ms);
   snapshot(*window, "catalogue_one_account_alert");
   ASSERT_TRUE(tapButton(alert->view(), "OK"));
   ASSERT_TRUE(spinUntil([&] { return catalogue->presentedViewController() == nullptr; }, 3s));
@@ -159,7 +157,7 @@ TEST_F(Catalogue, OtherServicesAnyNumberOfTimes) {
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(sheet->doneButton->tap());
     ASSERT_TRUE(spinUntil([&] { return host->presentedViewController() == nullptr; }, 3s));
-    settle(200ms);
+    ASSERT_TRUE(waitUntilStill(*window));
   }
   ASSERT_TRUE(grid->tapItem(1));
   EXPECT_EQ(host->picked.size(), 4u) << "a second Facebook entry is fine";

@@ -80,7 +80,7 @@ TEST(AddAppCollectionViewCell, MenuOnlyWhenEditableAndForTheCurrentModel) {
   EXPECT_EQ(menu.children[1].title, "Delete");
   EXPECT_TRUE(menu.children[1].destructive);
   ASSERT_TRUE(menu.children[0].image && menu.children[1].image);
-  settle(200ms);
+  ASSERT_TRUE(waitUntilStill(*p.window));
   ASSERT_TRUE(p.cell->contextMenu().choose("Delete"));
   EXPECT_EQ(recorder->calls, std::vector<std::string>{"delete Work"}) << "at once, no confirmation";
 

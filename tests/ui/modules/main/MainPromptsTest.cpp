@@ -66,7 +66,7 @@ TEST_F(MainPrompts, RatingQuestionAtTheFirstSaveNotTheSecondAndYesEndsIt) {
   // "Yes" brings our own rating sheet over whatever is on top.
   auto sheet = waitForTop<services::ReviewSheetViewController>(*window, 3s);
   ASSERT_NE(sheet, nullptr);
-  settle(300ms);
+  ASSERT_TRUE(waitUntilStill(*window));
   EXPECT_EQ(sheet->rating(), 0);
   EXPECT_FALSE(sheet->submitButton->isEnabled()) << "nothing to submit before a star";
   ASSERT_TRUE(sheet->stars[3]->tap());
@@ -115,7 +115,7 @@ TEST_F(MainPrompts, UnlockSheetAtLoadWhenAPinIsSet) {
   EXPECT_EQ(pin->state, PinViewController::State::hasPassword);
   EXPECT_EQ(pin->modalPresentationStyle, ui::PresentationStyle::OverCurrentContext);
   ASSERT_TRUE(spinUntil([&] { return pin->isBeingShown(); }));
-  settle(300ms);
+  ASSERT_TRUE(waitUntilStill(*window));
   EXPECT_NE(findLabel(pin->view(), "Enter Password"), nullptr);
   EXPECT_FALSE(pin->closeButton->isEnabled()) << "the unlock sheet cannot be closed";
   EXPECT_TRUE(main->enterPasssword);
@@ -131,7 +131,7 @@ TEST_F(MainPrompts, UnlockSheetAtLoadWhenAPinIsSet) {
   // Once per launch: coming back from the catalogue asks nothing.
   ASSERT_TRUE(main->addButton->tap());
   ASSERT_NE(waitForTop<AddAppViewController>(*window), nullptr);
-  settle(350ms);
+  ASSERT_TRUE(waitUntilStill(*window));
   backToMainScreen();
   EXPECT_EQ(main->presentedViewController(), nullptr);
 }

@@ -127,7 +127,7 @@ TEST_F(MainScreen, UnderAServiceTabTheFirstItemOpensThatServicesFirstEntry) {
   EXPECT_EQ(page->model->id, store().fetchApps()[1].id);
   EXPECT_EQ(page->model->url, "http://127.0.0.1:9/News");
   ASSERT_TRUE(spinUntil([&] { return page->isBeingShown(); }));
-  settle(400ms);
+  ASSERT_TRUE(waitUntilStill(*window));
 
   // Offline, the page says so first; a person closes that, then the page.
   if (auto alert = page->presentedViewController()) {
@@ -137,7 +137,7 @@ TEST_F(MainScreen, UnderAServiceTabTheFirstItemOpensThatServicesFirstEntry) {
   // Closing the page is no appearance of the main screen: the tab stays.
   ASSERT_TRUE(page->crossButton->tap());
   ASSERT_TRUE(spinUntil([&] { return !main->presentedViewController(); }));
-  settle(400ms);
+  ASSERT_TRUE(waitUntilStill(*window));
   EXPECT_FALSE(main->titleDataSourse().front().isSelected);
   EXPECT_EQ(shownEntries(), (std::vector<std::string>{"News", "Chat"}));
 }
@@ -155,7 +155,7 @@ TEST_F(MainScreen, DeletingFromTheMenuKeepsOrHandsOnTheTab) {
     ASSERT_EQ(cell->titleLabel->text(), title);
     ASSERT_TRUE(cell->contextMenu().open());
     ASSERT_TRUE(cell->contextMenu().choose("Delete"));
-    settle(200ms);
+    ASSERT_TRUE(waitUntilStill(*window));
   };
 
   // The last entry of a tab: the tab before it takes over, the tab goes.
@@ -213,12 +213,12 @@ TEST_F(MainScreen, GearOpensSettingsAndTheReturnRebuildsOnAll) {
   ASSERT_TRUE(main->settingsButton->tap());
   auto settings = waitForTop<SettingsViewController>(*window);
   ASSERT_NE(settings, nullptr);
-  settle(400ms);
+  ASSERT_TRUE(waitUntilStill(*window));
   // Something stored meanwhile shows on the way back, under "All".
   store().add(stored("VK", "Home"));
   ASSERT_TRUE(settings->backView->performTap());
   ASSERT_NE(waitForTop<MainViewController>(*window), nullptr);
-  settle(400ms);
+  ASSERT_TRUE(waitUntilStill(*window));
   EXPECT_TRUE(main->titleDataSourse().front().isSelected);
   EXPECT_EQ(shownEntries(), (std::vector<std::string>{"Work", "News", "Home"}));
   EXPECT_TRUE(nav->isNavigationBarHidden());

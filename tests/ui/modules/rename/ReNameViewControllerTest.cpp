@@ -49,7 +49,7 @@ class TitleSheet : public ::testing::Test {
     sheet->delegate = saved;
     screen->present(sheet, true);
     spinUntil([&] { return sheet->isBeingShown() && sheet->textField->isFirstResponder(); }, 3s);
-    settle(300ms);
+    EXPECT_TRUE(waitUntilStill(*window));
     return sheet;
   }
   bool closed() {
@@ -205,7 +205,7 @@ TEST_F(TitleSheet, WithoutAModelDoneDoesNothing) {
   EXPECT_EQ(sheet->textField->text(), "");
   sheet->textField->typeText("Lonely");
   ASSERT_TRUE(sheet->doneButton->tap());
-  settle(300ms);
+  ASSERT_TRUE(waitUntilStill(*window));
   EXPECT_TRUE(sheet->isBeingShown());
   EXPECT_EQ(saved->saves, 0);
 }

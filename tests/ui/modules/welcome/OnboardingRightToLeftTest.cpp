@@ -98,7 +98,7 @@ TEST_F(RightToLeft, GuideFromSettingsTurnsTheBackChevron) {
   guide->hasContinueButton = false;
   nav->pushViewController(guide, true);
   ASSERT_TRUE(spinUntil([&] { return guide->backView->isShownOnScreen() && guide->backView->width() > 0; }));
-  settle();
+  ASSERT_TRUE(waitUntilStill(*window));
   EXPECT_EQ(guide->backView->backImage->image()->name(), "chevron.right");
   EXPECT_EQ(guide->backView->backLabel->text(), "الإعدادات");
   // Leading is the right-hand side here.
