@@ -33,7 +33,7 @@ class AlertHost : public ::testing::Test {
     std::shared_ptr<AlertController> alert;
     spinUntil([&] { return (alert = std::dynamic_pointer_cast<AlertController>(presenter->presentedViewController())) &&
                            alert->isBeingShown(); });
-    testsupport::settle(300ms);
+    EXPECT_TRUE(testsupport::waitUntilStill(*window));
     return alert;
   }
 
@@ -101,7 +101,7 @@ TEST_F(AlertHost, FurtherActionsFollowTheFirstInOrder) {
   EXPECT_EQ(tapped, std::vector<std::string>{"Second"});
   EXPECT_TRUE(spinUntil([&] { return screen->presentedViewController() == nullptr; }, 3s));
   EXPECT_FALSE(alert->isBeingShown());
-  testsupport::settle(200ms);
+  ASSERT_TRUE(testsupport::waitUntilStill(*window));
   EXPECT_EQ(tapped.size(), 1u) << "one tap, one handler";
 }
 
@@ -116,7 +116,7 @@ TEST_F(AlertHost, ADismissedScreenGetsNoAlertAndRunsNothing) {
   ask(sheet, "Too late", std::nullopt, "OK", AlertAction::Style::Default, [&](AlertAction&) { handled = true; },
       std::nullopt, [&] { completed = true; });
   sheet->dismiss(false);
-  testsupport::settle(600ms);
+  ASSERT_TRUE(testsupport::waitUntilStill(*window));
   EXPECT_EQ(sheet->presentedViewController(), nullptr);
   EXPECT_EQ(screen->presentedViewController(), nullptr);
   EXPECT_FALSE(handled);
@@ -131,7 +131,7 @@ TEST_F(AlertHost, AScreenThatIsGoneKeepsNothingAlive) {
   ask(closed, "Nobody", std::nullopt, "OK", AlertAction::Style::Cancel, {}, std::nullopt, [&] { completed = true; });
   closed.reset();
   EXPECT_TRUE(watch.expired()) << "a pending alert holds its screen weakly";
-  testsupport::settle(300ms);
+  ASSERT_TRUE(testsupport::waitUntilStill(*window));
   EXPECT_FALSE(completed);
   EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
@@ -160,7 +160,7 @@ TEST_F(AlertHost, ReturnChoosesThePreferredActionAndEscapeTheCancelOne) {
     if (c.withPreferred) alert->setPreferredAction(yes);
     screen->present(alert, false);
     ASSERT_TRUE(spinUntil([&] { return alert->isBeingShown(); }));
-    testsupport::settle(200ms);
+    ASSERT_TRUE(testsupport::waitUntilStill(*window));
     // An empty message shows nothing.
     EXPECT_EQ(shownTexts(alert->view()).size(), 3u);
 
@@ -171,7 +171,7 @@ TEST_F(AlertHost, ReturnChoosesThePreferredActionAndEscapeTheCancelOne) {
       EXPECT_TRUE(spinUntil([&] { return screen->presentedViewController() == nullptr; }, 3s));
     } else {
       EXPECT_FALSE(taken);
-      testsupport::settle(200ms);
+      ASSERT_TRUE(testsupport::waitUntilStill(*window));
       EXPECT_EQ(chosen, "");
       EXPECT_EQ(screen->presentedViewController(), alert);
       screen->dismiss(false);

@@ -49,7 +49,7 @@ TEST_F(MissingBackground, MainScreenAndCatalogueShowNoColourAndGoOn) {
     ASSERT_TRUE(main->addButton->tap());
     auto catalogue = waitForTop<AddAppViewController>(*window);
     ASSERT_NE(catalogue, nullptr);
-    settle(350ms);
+    ASSERT_TRUE(waitUntilStill(*window));
     EXPECT_EQ(catalogue->view()->backgroundColor().has_value(), !missing);
     shot = snapshot(*window, missing ? "catalogue_without_background" : "catalogue_with_background");
     ASSERT_FALSE(shot.empty());
@@ -104,7 +104,7 @@ TEST_F(MissingCloseButton, ThePinSheetOpensWithAnEmptyButtonThatStillCloses) {
     pin->state = PinState::enterNewPasswor;
     screen->present(pin, true);
     ASSERT_TRUE(spinUntil([&] { return pin->isBeingShown() && pin->passInput1->isFirstResponder(); }, 3s));
-    settle(300ms);
+    ASSERT_TRUE(waitUntilStill(*window));
     EXPECT_EQ(pin->closeButton->image() == nullptr, missing);
 
     // Inside the button: the panel alone when there is no picture.
@@ -123,7 +123,7 @@ TEST_F(MissingCloseButton, ThePinSheetOpensWithAnEmptyButtonThatStillCloses) {
 
     ASSERT_TRUE(pin->closeButton->tap());
     ASSERT_TRUE(spinUntil([&] { return screen->presentedViewController() == nullptr; }, 3s));
-    settle(200ms);
+    ASSERT_TRUE(waitUntilStill(*window));
   }
 }
 

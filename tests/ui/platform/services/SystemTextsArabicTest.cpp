@@ -58,7 +58,7 @@ class SystemTextsInArabic : public ::testing::Test {
   std::shared_ptr<T> presentAndWait(std::shared_ptr<T> sheet) {
     screen->present(sheet, true);
     spinUntil([&] { return sheet->isBeingShown(); }, 3s);
-    settle(400ms);
+    EXPECT_TRUE(waitUntilStill(*window));
     return sheet;
   }
   std::shared_ptr<ui::ViewController> screen;
@@ -105,7 +105,7 @@ TEST(SystemTextsInArabicBar, BackTitle) {
   auto nav = ui::NavigationController::create(root);
   auto window = makeShownWindow(nav);
   nav->pushViewController(std::make_shared<ui::ViewController>(), true);
-  settle(500ms);
+  ASSERT_TRUE(waitUntilStill(*window));
   auto back = findButton(nav->view(), "رجوع");
   ASSERT_NE(back, nullptr) << "no back control titled in Arabic";
   EXPECT_EQ(findButton(nav->view(), "Back"), nullptr);

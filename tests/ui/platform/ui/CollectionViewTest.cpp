@@ -152,7 +152,7 @@ TEST(CollectionViewFlow, APlainWheelScrollsASidewaysRow) {
     const double moved = gtk_adjustment_get_value(adjustment);
     EXPECT_NE(moved, start);
     // The first item moved towards the trailing end's opposite: out of the leading edge.
-    settle(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitUntilStill(*g.window));
     auto origin = first->originIn(*g.grid);
     ASSERT_TRUE(origin);
     if (rtl) EXPECT_GT(origin->first, g.grid->width() - first->width());
@@ -253,14 +253,14 @@ TEST(ContextMenuOnAView, OpensChoosesAndStaysShutWithoutInput) {
   auto window = makeShownWindow(screen);
   EXPECT_EQ(ui::ContextMenu::attachedTo(*target), &menu);
   ASSERT_TRUE(menu.open());
-  settle(200ms);
+  ASSERT_TRUE(waitUntilStill(*window));
   EXPECT_TRUE(menu.isOpen());
   EXPECT_EQ(menu.shownMenu()->title, "Title 1");
   EXPECT_TRUE(menu.shownMenu()->children[1].destructive);
   EXPECT_FALSE(menu.choose("Missing"));
   EXPECT_TRUE(menu.choose("Remove"));
   EXPECT_EQ(chosen, std::vector<std::string>{"Remove"});
-  settle(200ms);
+  ASSERT_TRUE(waitUntilStill(*window));
   EXPECT_FALSE(menu.isOpen());
   EXPECT_FALSE(menu.choose("Keep")) << "nothing to choose once closed";
 

@@ -78,7 +78,7 @@ TEST(NavigationController, ScreenSpansTheWindowWithTheBarLyingOverIt) {
   for (bool hidden : {false, true, false}) {
     SCOPED_TRACE(hidden ? "bar hidden" : "bar shown");
     nav->setNavigationBarHidden(hidden, false);
-    settle(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitUntilStill(*window));
     auto origin = root->view()->originIn(*nav->view());
     ASSERT_TRUE(origin);
     EXPECT_DOUBLE_EQ(origin->second, 0);

@@ -91,7 +91,6 @@ TEST(BlurView, BlursWhatLiesBehind) {
   bool shown = false;
   behind->present(sheet, false, [&] { shown = true; });
   ASSERT_TRUE(spinUntil([&] { return shown; }, 3s));
-  settle(300ms);
   const auto blurred = snapshot(*window, "blur_over_stripes");
   for (int x : {5, 15, 105, 115}) {
     auto p = pixelAt(blurred, x, 100);

@@ -54,7 +54,7 @@ class TextFieldOnScreen : public ::testing::Test {
     });
     field->delegate = recorder;
     field->addEditingChangedAction([this] { ++changes; });
-    settle(100ms);
+    EXPECT_TRUE(waitUntilStill(*window));
     return field;
   }
   std::shared_ptr<ui::ViewController> screen;

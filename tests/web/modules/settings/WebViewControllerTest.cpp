@@ -64,7 +64,7 @@ TEST_F(WebViewControllerTest, ThePageFillsTheScreenAndTheSpinnerStopsOnceForGood
   ASSERT_TRUE(waitFor(*screen->webView, server.url("/terms")));
   ASSERT_TRUE(testsupport::spinUntil([&] { return !screen->spiner->isAnimating(); }));
   EXPECT_TRUE(screen->spiner->isHidden());
-  testsupport::settle();
+  ASSERT_TRUE(testsupport::waitUntilStill(*window_ui_));
   EXPECT_EQ(screen->webViewHost()->size(), screen->view()->size());
   testsupport::snapshot(*window_ui_, "document_web_view");
 
