@@ -186,6 +186,7 @@ int main() {
                 median(open) / median(bare), median(close));
   }
 
-  std::printf("targets: open ratio <= 1.15, close at 500 cookies < 100 ms (memory: MemoryBench)\n");
+  std::printf("targets: open ratio <= 1.3 at 50 cookies and <= 1.5 at 500, close at 500 cookies < 50 ms "
+              "(memory: MemoryBench)\n");
   return 0;
 }
