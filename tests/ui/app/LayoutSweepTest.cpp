@@ -15,6 +15,7 @@
 #include "custom_elements/BlueButton.hpp"
 #include "custom_elements/GuideStepView.hpp"
 #include "managers/CoreDataManager.hpp"
+#include "managers/NetworkMonitorObserver.hpp"
 #include "modules/guide/GuideViewController.hpp"
 #include "modules/main/AddAppViewController.hpp"
 #include "modules/main/MainViewController.hpp"
@@ -28,7 +29,9 @@
 #include "modules/welcome/SecondWelcomeViewController.hpp"
 #include "modules/welcome/controller2/WelcomeTourViewController.hpp"
 #include "modules/welcome/controller2/views/WelcomeTourCell.hpp"
+#include "modules/web_screen/WebScreen.hpp"
 #include "platform/services/core/Bundle.hpp"
+#include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/CollectionView.hpp"
@@ -37,6 +40,7 @@
 #include "platform/ui/Switch.hpp"
 #include "platform/ui/TextField.hpp"
 #include "ui/modules/welcome/OnboardingFixture.hpp"
+#include "web/support/LoopbackServer.hpp"
 
 using namespace testsupport;
 using namespace onboarding;
@@ -207,6 +211,24 @@ const AppModel kEntries[] = {
     {std::nullopt, "VK", "Home", "VK", "http://127.0.0.1:9/"},
 };
 
+// The network is up: an entry's page opens without the no-connection alert,
+// whatever the machine running the test is connected to.
+class Online : public net::PathSource {
+ public:
+  void start(Delivery deliver) override { deliver(net::Path{net::PathStatus::satisfied}); }
+  void cancel() override {}
+};
+
+void goOnline() {
+  static const bool started = [] {
+    NetworkMonitorObserver::shared().setPathSourceForTesting(std::make_unique<Online>());
+    NetworkMonitorObserver::shared().startMonitoring();
+    return true;
+  }();
+  (void)started;
+  ASSERT_TRUE(spinUntil([] { return NetworkMonitorObserver::shared().isConnected(); }, 5s));
+}
+
 class LayoutSweep : public ::testing::TestWithParam<WindowSize> {
  protected:
   void SetUp() override {
@@ -355,6 +377,65 @@ class LayoutSweep : public ::testing::TestWithParam<WindowSize> {
     sweep.near("the list's width", list.w, size.width - 30);
     sweep.near("the list's bottom", list.bottom(), size.height - 10);
     sweep.checkCells(*settings->collectionView, rows);
+    collect(sweep);
+  }
+
+  // Types digits where the focus is, one box after the other, as a person
+  // on the number pad.
+  static void typePin(const std::shared_ptr<PinViewController>& pin, const std::string& digits) {
+    for (char digit : digits) {
+      bool typed = false;
+      for (const auto& box : {pin->passInput1, pin->passInput2, pin->passInput3, pin->passInput4}) {
+        if (!box->isFirstResponder()) continue;
+        box->typeText(std::string(1, digit));
+        typed = true;
+        break;
+      }
+      ASSERT_TRUE(typed) << "no box has the focus";
+    }
+  }
+
+  // x of a view's leading edge from the leading edge of `root`.
+  double fromLeading(const Box& b, const ui::View& root) const {
+    return kArabic ? root.width() - b.right() : b.x;
+  }
+
+  // An entry's web screen: its bar along the top, the page below it.
+  void checkWebScreen(const std::string& name, const std::shared_ptr<WebScreen>& web) {
+    still();
+    auto sweep = screen(name, web);
+    sweep.check(*web->view());
+    const auto& root = *web->view();
+    Box bar = boxIn(*web->topView, root);
+    sweep.near("the bar's top", bar.y, 0);
+    sweep.near("the bar's width", bar.w, size.width);
+    sweep.near("the bar's height", bar.h, 50);
+    Box cross = boxIn(*web->crossButton, root), reload = boxIn(*web->reloadButton, root);
+    Box forward = boxIn(*web->forwardButton, root), backward = boxIn(*web->backwardButton, root);
+    Box title = boxIn(*web->titleLabel, root);
+    sweep.near("the close button's leading edge", fromLeading(cross, root), 20);
+    sweep.near("the close button's top", cross.y, 7);
+    for (const Box& button : {cross, reload, forward, backward}) {
+      sweep.near("a bar button's width", button.w, 30);
+      sweep.near("a bar button's height", button.h, 30);
+      sweep.near("a bar button's centre y", button.centerY(), cross.centerY());
+    }
+    sweep.near("the reload button's trailing edge", fromLeading(reload, root) + reload.w, size.width - 25);
+    sweep.near("the forward button's trailing edge", fromLeading(forward, root) + forward.w, size.width - 80);
+    sweep.near("the back button's trailing edge", fromLeading(backward, root) + backward.w,
+               fromLeading(forward, root) - 25);
+    sweep.near("the title's leading edge", fromLeading(title, root), fromLeading(cross, root) + 30 + 15);
+    sweep.near("the title's centre y", title.centerY(), cross.centerY());
+    if (fromLeading(title, root) + title.w > fromLeading(backward, root) + 1)
+      sweep.fault("the title runs into the back button");
+    if (auto host = web->webViewHost()) {
+      Box page = boxIn(*host, root);
+      sweep.near("the page's top", page.y, 50);
+      sweep.near("the page's bottom", page.bottom(), size.height);
+      sweep.near("the page's width", page.w, size.width);
+    } else {
+      sweep.fault("no page under the bar");
+    }
     collect(sweep);
   }
 
@@ -570,6 +651,81 @@ TEST_P(LayoutSweep, MainScreenSettingsCatalogueAndSheetsAndTheWaysBack) {
     sweep.check(*alert->view());
     collect(sweep);
   }
+}
+
+TEST_P(LayoutSweep, EveryPinSheetState) {
+  for (const auto& entry : kEntries) CoreDataManager::shared().add(entry);
+  start("{}");
+  launch->defaults().setBool("isOndord", true);
+  launch->start();
+  auto main = waitForTop<MainViewController>(window());
+  ASSERT_NE(main, nullptr);
+  still();
+
+  // Settings: a new PIN, its confirmation, then the lock switched off again.
+  ASSERT_TRUE(main->settingsButton->tap());
+  auto settings = waitForTop<SettingsViewController>(window());
+  ASSERT_NE(settings, nullptr);
+  still();
+  auto row = std::dynamic_pointer_cast<SettingsCollectionViewCell>(settings->collectionView->cellForItem({0, 0}));
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->switchButton->toggle());
+  auto pin = waitForTop<PinViewController>(window());
+  ASSERT_NE(pin, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return pin->passInput1->isFirstResponder(); }));
+  typePin(pin, "2580");
+  ASSERT_TRUE(spinUntil([&] { return pin->state == PinViewController::State::conformPassword &&
+                                      pin->passInput1->isFirstResponder(); }));
+  checkSheet("PIN sheet, new PIN confirmed", pin, *pin->contentView, 1.0 / 3);
+  typePin(pin, "2580");
+  ASSERT_EQ(waitForTop<SettingsViewController>(window()), settings);
+  checkSettings("settings, PIN set", settings);
+  ASSERT_TRUE(spinUntil([&] { return row->switchButton->isOn(); }));
+  ASSERT_TRUE(row->switchButton->toggle());
+  pin = waitForTop<PinViewController>(window());
+  ASSERT_NE(pin, nullptr);
+  ASSERT_EQ(pin->state, PinViewController::State::confirmToReset);
+  checkSheet("PIN sheet, the lock switched off", pin, *pin->contentView, 1.0 / 3);
+  ASSERT_TRUE(pin->closeButton->tap());
+  ASSERT_EQ(waitForTop<SettingsViewController>(window()), settings);
+  checkSettings("settings, switching off closed", settings);
+
+  // The lock as it asks for the PIN on the main screen, then unlocked.
+  ASSERT_TRUE(settings->backView->performTap());
+  ASSERT_EQ(waitForTop<MainViewController>(window()), main);
+  still();
+  main->presentPinScreen();
+  pin = waitForTop<PinViewController>(window());
+  ASSERT_NE(pin, nullptr);
+  ASSERT_EQ(pin->state, PinViewController::State::hasPassword);
+  ASSERT_TRUE(spinUntil([&] { return pin->passInput1->isFirstResponder(); }));
+  checkSheet("PIN sheet, unlock", pin, *pin->contentView, 1.0 / 3);
+  typePin(pin, "2580");
+  ASSERT_EQ(waitForTop<MainViewController>(window()), main);
+  checkMain("main screen, unlocked", main);
+}
+
+TEST_P(LayoutSweep, AnEntryPageAndItsClose) {
+  goOnline();
+  webtest::LoopbackServer site;
+  site.page("/", "<html><body><h1>Inbox</h1></body></html>");
+  CoreDataManager::shared().add(AppModel{std::nullopt, "VK", "Mail for work stuffs", "VK", site.url("/")});
+  start("{}");
+  launch->defaults().setBool("isOndord", true);
+  launch->start();
+  auto main = waitForTop<MainViewController>(window());
+  ASSERT_NE(main, nullptr);
+  still();
+
+  // An entry's page, loaded from the test's own server, then closed.
+  ASSERT_TRUE(main->collectionView->tapItem(0));
+  auto web = waitForTop<WebScreen>(window());
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return !site.requests().empty() && !web->spiner->isAnimating(); }));
+  checkWebScreen("entry page", web);
+  ASSERT_TRUE(web->crossButton->tap());
+  ASSERT_EQ(waitForTop<MainViewController>(window()), main);
+  checkMain("main screen, entry closed", main);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutSweep, ::testing::ValuesIn(kSizes),
