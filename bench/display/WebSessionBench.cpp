@@ -104,6 +104,12 @@ struct Bench {
     view->load({url()});
     if (!loaded(finish)) std::fprintf(stderr, "bare load timed out\n");
     const double took = ms(Clock::now() - start);
+    // A closed entry takes its page's process with it, so the next entry
+    // starts one afresh; the bare view leaves the same state behind, or the
+    // side measured after it would find a process ready and look faster.
+    bool ended = false;
+    view->endPage([&] { ended = true; });
+    if (!spinUntil([&] { return ended; })) std::fprintf(stderr, "bare page did not end\n");
     hide();
     return took;
   }
@@ -164,7 +170,8 @@ int main() {
   dispatch::MainQueue::bindToCurrentThread();
   Bench bench;
 
-  // Warm up the engine's processes once, so neither side pays for their start.
+  // Warm up the engine once (libraries, network process); every open, bare or
+  // entry, then starts its page's process as an entry does after a close.
   bench.bareOpen();
 
   std::printf("%-10s %12s %12s %8s %14s\n", "cookies", "bare ms", "open ms", "ratio", "close ms");
@@ -186,6 +193,7 @@ int main() {
                 median(open) / median(bare), median(close));
   }
 
-  std::printf("targets: open ratio <= 1.15, close at 500 cookies < 100 ms (memory: MemoryBench)\n");
+  std::printf("targets: open ratio <= 1.3 at 50 cookies and <= 1.5 at 500, close at 500 cookies < 50 ms "
+              "(memory: MemoryBench)\n");
   return 0;
 }

@@ -163,28 +163,17 @@ void WebSessionSwap::restoreAndLoad(const AppModel& model, UserDefaultsManager& 
   auto cookies = defaults.loadCookies(WebScreenRules::cookiesKey(model));
   SessionSwapCoordinator::shared().enqueue(
       "restore",
-      [cookies = std::move(cookies), view, request](SessionSwapCoordinator::Done done) {
+      [cookies = std::move(cookies), view, request](SessionSwapCoordinator::Done done) mutable {
         saveUnsavedBeforeTheyGo();
         // The whole jar is replaced: whatever an earlier visit left (a close
         // without capture, a capture that ran out of time) is gone first.
         answerWithin<bool>(
             kRestoreBound - 200ms,
-            [cookies](auto answer) { cookieStore().replaceAllCookies(cookies, std::move(answer)); },
-            [cookies, view, request, done](std::optional<bool> replaced) {
+            [cookies = std::move(cookies)](auto answer) { cookieStore().replaceAllCookies(cookies, std::move(answer)); },
+            [view, request, done](std::optional<bool> replaced) {
               if (!replaced) std::cerr << "The cookie store did not answer; the page loads without waiting.\n";
               view->load(request);
               done();
-              // The store may refuse some (expired since the close, say); only
-              // worth a line on the console, so it does not hold up the page.
-              cookieStore().getAllCookies([cookies](auto kept) {
-                for (const auto& cookie : cookies) {
-                  bool found = false;
-                  for (const auto& other : kept)
-                    found = found || (cookie.name == other.name && cookie.domain == other.domain &&
-                                      cookie.path == other.path);
-                  if (!found) std::cerr << "Cookie not restored: " << describe({cookie}) << "\n";
-                }
-              });
             });
       },
       kRestoreBound);

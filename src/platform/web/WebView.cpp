@@ -27,9 +27,8 @@ struct WebView::Signals {
   bool loadsInFlightAtEnd = false;
   gulong decidePolicy = 0;
   bool timedOut = false;
-  // Told once the page's web process is gone after endPage.
+  // Told once the page has ended after endPage.
   std::vector<std::function<void()>> whenEnded;
-  bool ended = false;
 };
 
 namespace {
@@ -157,7 +156,7 @@ WebView::WebView(WebViewConfiguration configuration)
   signals_->processTerminated = g_signal_connect(
       signals_->view.get(), "web-process-terminated",
       G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-        static_cast<WebView*>(self)->pageEnded();
+        static_cast<WebView*>(self)->pageGone();
       }),
       this);
 }
@@ -200,7 +199,7 @@ void WebView::installUserScripts() {
 }
 
 void WebView::load(const URLRequest& request) {
-  if (signals_->ended) return;
+  if (hasEnded()) return;
   signals_->timedOut = false;
   webkit_web_view_load_uri(signals_->view.get(), request.url.c_str());
   startTimeout(request.timeoutInterval);
@@ -210,15 +209,15 @@ bool WebView::canGoBack() const { return webkit_web_view_can_go_back(signals_->v
 bool WebView::canGoForward() const { return webkit_web_view_can_go_forward(signals_->view.get()); }
 
 void WebView::goBack() {
-  if (!signals_->ended && canGoBack()) webkit_web_view_go_back(signals_->view.get());
+  if (!hasEnded() && canGoBack()) webkit_web_view_go_back(signals_->view.get());
 }
 
 void WebView::goForward() {
-  if (!signals_->ended && canGoForward()) webkit_web_view_go_forward(signals_->view.get());
+  if (!hasEnded() && canGoForward()) webkit_web_view_go_forward(signals_->view.get());
 }
 
 void WebView::reload() {
-  if (!signals_->ended) webkit_web_view_reload(signals_->view.get());
+  if (!hasEnded()) webkit_web_view_reload(signals_->view.get());
 }
 
 void WebView::stopLoading() {
@@ -229,35 +228,44 @@ void WebView::stopLoading() {
 void WebView::endPage(std::function<void()> ended) {
   cancelTimeout();
   if (ended) signals_->whenEnded.push_back(std::move(ended));
-  if (signals_->ended) return pageEnded();
-  signals_->ended = true;
-  if (!webkit_web_view_get_uri(signals_->view.get()) && !isLoading()) return pageEnded();  // never ran a page
+  if (end_ == End::ended) return endSettled();
+  if (end_ != End::running) return;  // already on its way
+  end_ = End::ending;
+  if (!webkit_web_view_get_uri(signals_->view.get()) && !isLoading()) return endSettled();  // never ran a page
   signals_->loadsInFlightAtEnd = *signals_->loadsInFlight > 0;
   // Without its process nothing of the page runs any more: no script, no
-  // timer, no new request. Unload handlers do not run either, so the page
-  // cannot send anything on its way out.
+  // timer, no new request, and no unload handler, so it can send nothing on
+  // its way out.
   webkit_web_view_terminate_web_process(signals_->view.get());
 }
 
-bool WebView::hasEnded() const { return signals_->ended; }
+bool WebView::hasEnded() const { return end_ != End::running; }
 
-void WebView::pageEnded() {
-  signals_->ended = true;
-  // Requests the page had sent are not called back with it: their answers,
-  // and the cookies they set, may still be on their way. Give them a moment.
+void WebView::pageGone() {
+  if (end_ == End::running) {  // the engine's process went by itself
+    end_ = End::ended;
+    return;
+  }
+  if (end_ != End::ending) return;
+  // Requests the page had sent may still be answered, and the answers may
+  // still set cookies. Give them a moment.
   if (signals_->loadsInFlightAtEnd) {
-    signals_->loadsInFlightAtEnd = false;
+    end_ = End::settling;
     settleSource_ = g_timeout_add(
         static_cast<guint>(kRequestsSettle.count()),
         +[](gpointer self) -> gboolean {
           static_cast<WebView*>(self)->settleSource_ = 0;
-          static_cast<WebView*>(self)->pageEnded();
+          static_cast<WebView*>(self)->endSettled();
           return G_SOURCE_REMOVE;
         },
         this);
     return;
   }
-  if (settleSource_) return;
+  endSettled();
+}
+
+void WebView::endSettled() {
+  end_ = End::ended;
   auto waiting = std::move(signals_->whenEnded);
   signals_->whenEnded.clear();
   for (auto& work : waiting) work();
@@ -316,6 +324,7 @@ void WebView::evaluateJavaScript(const std::string& script,
 }
 
 void WebView::loadChanged(int event) {
+  if (hasEnded()) return;
   if (event == WEBKIT_LOAD_COMMITTED) {
     // The timeout is the document request's own: its response is in, so
     // images or scripts that are slow to come are no reason to stop the page.
@@ -342,6 +351,7 @@ void WebView::loadChanged(int event) {
 }
 
 void WebView::loadFailed(int event, const NavigationError& error) {
+  if (hasEnded()) return;
   cancelTimeout();
   failedLoad_ = true;
   NavigationError reported = error;

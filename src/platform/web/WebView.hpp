@@ -45,10 +45,10 @@ class WebView {
   bool isLoading() const;
 
   // Ends the page for good: its web process goes away, so none of its
-  // scripts, timers or requests can run any more. `ended` runs on the main
-  // thread once the process is gone and answers to requests it had already
-  // sent have had kRequestsSettle to arrive (at once when no page ever ran).
-  // The view shows nothing afterwards and loads nothing.
+  // scripts, timers or requests can run any more (nor its unload handlers).
+  // `ended` runs on the main thread once the process is gone and answers to
+  // requests the page had already sent have had kRequestsSettle to arrive
+  // (at once when no page ever ran). The view loads nothing afterwards.
   static constexpr std::chrono::milliseconds kRequestsSettle{300};
   void endPage(std::function<void()> ended);
   bool hasEnded() const;
@@ -86,7 +86,8 @@ class WebView {
   void installUserScripts();
   void loadChanged(int event);
   void loadFailed(int event, const NavigationError& error);
-  void pageEnded();
+  void pageGone();
+  void endSettled();
   void startTimeout(std::chrono::milliseconds interval);
   void cancelTimeout();
 
@@ -99,6 +100,8 @@ class WebView {
   std::vector<std::string> originsSeen_;
   unsigned timeoutSource_ = 0;
   unsigned settleSource_ = 0;
+  enum class End { running, ending, settling, ended };
+  End end_ = End::running;
   bool failedLoad_ = false;
   // Lets late callbacks find out the view is gone.
   std::shared_ptr<WebView*> alive_;
