@@ -34,6 +34,13 @@ void WebViewController::setup() {
   spiner->showLoading(*root, *webHost_);
 }
 
+void WebViewController::viewWillDisappear(bool animated) {
+  ui::ViewController::viewWillDisappear(animated);
+  // As on the entry's page: the page goes with the close, not with the slide
+  // after it, which sizes its content far beyond the window.
+  if (webHost_) webHost_->setHidden(true);
+}
+
 void WebViewController::didFinishNavigation(web::WebView&) { spiner->stopAnimating(); }
 
 void WebViewController::didFailNavigation(web::WebView&, const web::NavigationError&) { spiner->stopAnimating(); }

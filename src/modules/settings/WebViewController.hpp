@@ -22,6 +22,7 @@ class WebViewController : public ui::ViewController, public web::NavigationDeleg
   ~WebViewController() override;
 
   void viewDidLoad() override;
+  void viewWillDisappear(bool animated) override;
   virtual void setup();
 
   void didFinishNavigation(web::WebView& webView) override;
