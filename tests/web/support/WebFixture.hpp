@@ -109,7 +109,7 @@ class WebFixture : public ::testing::Test {
     std::optional<web::ScriptResult> result;
     view.evaluateJavaScript(script, [&](web::ScriptResult r) { result = std::move(r); });
     EXPECT_TRUE(testsupport::spinUntil([&] { return result.has_value(); }, 10s)) << script;
-    return result.value_or(web::ScriptResult{{}, "no answer"});
+    return result.value_or(web::ScriptResult{{}, "no answer", {}});
   }
 
   LoopbackServer server;

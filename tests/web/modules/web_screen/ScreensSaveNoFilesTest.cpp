@@ -10,29 +10,14 @@
 
 #include "modules/settings/WebViewController.hpp"
 #include "web/modules/web_screen/ScreenFixture.hpp"
+#include "web/support/TestHome.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A home folder of the test's own, in place before anything asks where home
-// is: a saved file would land in it or its Downloads folder.
-const fs::path& testHome() {
-  static const fs::path home = [] {
-    std::string pattern = (fs::temp_directory_path() / "brindlecove-home-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    setenv("HOME", pattern.c_str(), 1);
-    // Registered before `home` exists, so it runs after `home` is gone.
-    std::atexit([] {
-      std::error_code ignored;
-      const char* folder = std::getenv("HOME");
-      if (folder && std::string(folder).find("/brindlecove-home-") != std::string::npos) fs::remove_all(folder, ignored);
-    });
-    return fs::path(pattern);
-  }();
-  return home;
-}
+using webtest::testHome;
 const bool homeIsSet = !testHome().empty();
 
 std::size_t filesIn(const fs::path& root) {

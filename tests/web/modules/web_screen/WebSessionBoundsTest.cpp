@@ -101,7 +101,9 @@ TEST_F(WebSessionBoundsTest, ABusyPagesLastWritesNeverReachTheEntryOpenedRightAf
       const auto saved = defaults().loadCookies(*model.id);
       ASSERT_NE(find(saved, "sid"), nullptr) << *model.id;
       EXPECT_EQ(find(saved, "sid")->value, user) << *model.id;
-      if (const auto* js = find(saved, "js")) EXPECT_NE(js->value, other) << *model.id;
+      if (const auto* js = find(saved, "js")) {
+        EXPECT_NE(js->value, other) << *model.id;
+      }
     }
   }
 }

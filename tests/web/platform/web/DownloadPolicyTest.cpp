@@ -12,30 +12,14 @@
 #include "platform/web/WebsiteDataStore.hpp"
 #include "support/core/TestEnvironment.hpp"
 #include "web/support/WebFixture.hpp"
+#include "web/support/TestHome.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A home folder of the test's own, in place before the engine or GLib first
-// ask where home is: a download would land in it or its Downloads folder.
-const fs::path& testHome() {
-  static const fs::path home = [] {
-    std::string pattern = (fs::temp_directory_path() / "brindlecove-home-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    setenv("HOME", pattern.c_str(), 1);
-    // Registered before `home` exists, so it runs after `home` is gone: it
-    // reads the folder from the environment instead.
-    std::atexit([] {
-      std::error_code ignored;
-      const char* folder = std::getenv("HOME");
-      if (folder && std::string(folder).find("/brindlecove-home-") != std::string::npos) fs::remove_all(folder, ignored);
-    });
-    return fs::path(pattern);
-  }();
-  return home;
-}
+using webtest::testHome;
 const bool homeIsSet = !testHome().empty();
 
 std::set<std::string> filesUnder(const fs::path& root) {
@@ -135,7 +119,9 @@ TEST_P(DownloadPolicyTest, NothingIsSavedAndThePageStays) {
   // give it that chance.
   testsupport::spinUntil([&] { return destinations > 0 || ended > stopped; }, 1500ms);
 
-  if (!attempt.engineBeginsDownload) EXPECT_EQ(downloads, 0) << "a download started";
+  if (!attempt.engineBeginsDownload) {
+    EXPECT_EQ(downloads, 0) << "a download started";
+  }
   EXPECT_EQ(destinations, 0) << "a download was given a file";
   EXPECT_EQ(ended - stopped, 0) << "a download finished";
   EXPECT_EQ(view.url(), server.url("/"));
