@@ -114,6 +114,14 @@ Pixel pixelAt(const std::filesystem::path& png, int x, int y) {
   return {p[2], p[1], p[0], p[3]};
 }
 
+DrawnBox drawnBox(const ui::View& view, const ui::View& root) {
+  graphene_rect_t bounds;
+  if (!gtk_widget_compute_bounds(const_cast<GtkWidget*>(view.widget().gobj()),
+                                 const_cast<GtkWidget*>(root.widget().gobj()), &bounds))
+    return DrawnBox{-1e6, -1e6, 0, 0};
+  return DrawnBox{bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height};
+}
+
 Pointing chevronPointing(const std::filesystem::path& png, ui::Window& window, const Gtk::Widget& widget) {
   if (png.empty() || !window.rootViewController()) return Pointing::Unclear;
   graphene_rect_t bounds;

@@ -67,6 +67,17 @@ bool waitUntilStill(ui::Window& window, std::chrono::milliseconds timeout = std:
 // Writes <BRINDLECOVE_SNAPSHOT_DIR>/<name>.png and returns its path (empty on failure).
 std::filesystem::path snapshot(ui::Window& window, const std::string& name);
 
+// Where a view is drawn in root's coordinates, a mirroring transform
+// included; far off screen when the two share no common ancestor.
+struct DrawnBox {
+  double x = 0, y = 0, width = 0, height = 0;
+  double right() const { return x + width; }
+  double bottom() const { return y + height; }
+  double centreX() const { return x + width / 2; }
+  double centreY() const { return y + height / 2; }
+};
+DrawnBox drawnBox(const ui::View& view, const ui::View& root);
+
 // The RGBA pixel at (x, y) of a PNG file.
 struct Pixel {
   int r = 0, g = 0, b = 0, a = 0;

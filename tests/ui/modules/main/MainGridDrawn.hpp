@@ -20,22 +20,11 @@ namespace griddrawn {
 
 using namespace std::chrono_literals;
 
-struct Box {
-  double x = 0, y = 0, width = 0, height = 0;
-  double right() const { return x + width; }
-  double bottom() const { return y + height; }
-  double centreX() const { return x + width / 2; }
-};
+using Box = testsupport::DrawnBox;
 
 // Where the view is drawn in root's coordinates (a mirroring transform
 // included).
-inline Box boxIn(const ui::View& view, const ui::View& root) {
-  graphene_rect_t bounds;
-  if (!gtk_widget_compute_bounds(const_cast<GtkWidget*>(view.widget().gobj()),
-                                 const_cast<GtkWidget*>(root.widget().gobj()), &bounds))
-    return Box{-1e6, -1e6, 0, 0};
-  return Box{bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height};
-}
+inline Box boxIn(const ui::View& view, const ui::View& root) { return testsupport::drawnBox(view, root); }
 
 inline Glib::RefPtr<Pango::Layout> layoutOf(const ui::Label& label) {
   auto* gtkLabel = dynamic_cast<Gtk::Label*>(&label.widget());
