@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -80,12 +81,13 @@ int runInstance(const Glib::RefPtr<Gtk::Application>& app, int argc, char** argv
     launched = true;
     if (onLaunch) onLaunch();
   });
-  app->signal_window_added().connect([ending](Gtk::Window* window) {
+  std::weak_ptr<ApplicationEnding> weakEnding = ending;
+  app->signal_window_added().connect([weakEnding](Gtk::Window* window) {
     // Closing the window is the usual way out: save first, as the close
     // button of an open entry does.
     window->signal_close_request().connect(
-        [ending] {
-          ending->begin("window closed");
+        [weakEnding] {
+          if (auto ending = weakEnding.lock()) ending->begin("window closed");
           return true;
         },
         false);
