@@ -133,6 +133,8 @@ struct Case {
   Scenario scenario;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class OneInstancePerFolderTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
