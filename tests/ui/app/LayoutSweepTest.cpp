@@ -592,8 +592,8 @@ TEST_P(LayoutSweep, TourPagesFillTheWindowAtEverySize) {
     sweep.near("the page's top", frame.y, 0);
     sweep.near("the page's width", frame.w, at.width);
     sweep.near("the page's height", frame.h, at.height);
-    // The 667-point test reads the window the tour was built in.
-    const bool compact = std::max(GetParam().size.width, GetParam().size.height) == 667;
+    // The small-phone sizes follow the window as it is now.
+    const bool compact = std::max(at.width, at.height) == 667;
     Box picture = boxIn(*cell->imageView, *cell->contentView);
     sweep.near("the picture's top", picture.y, 50);
     sweep.near("the picture's height", picture.h, at.height / 2);
@@ -603,6 +603,13 @@ TEST_P(LayoutSweep, TourPagesFillTheWindowAtEverySize) {
     sweep.near("the title's width", title.w, at.width - 80);
     Box button = boxIn(*tour->continueButton, *tour->view());
     sweep.near("the continue button's bottom", button.bottom(), at.height - (compact ? 50 : 80));
+    // The text keeps clear of the button, by the layout's own spacing.
+    Box info = boxIn(*cell->infoLabel, *tour->view());
+    if (info.bottom() > button.y - 25) {
+      std::ostringstream out;
+      out << "the text ends " << button.y - info.bottom() << " points above the continue button";
+      sweep.fault(out.str());
+    }
     sweep.near("the continue button's left", button.x, 50);
     Allowances allow;
     allow.outside.insert(cell->imageView.get());
