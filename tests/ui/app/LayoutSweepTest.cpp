@@ -168,6 +168,17 @@ class Sweep {
             << ") lies outside its parent (" << view.width() << " x " << view.height() << ")";
         fault(out.str());
       }
+      // No view asks for more width than its parent has (a width it was
+      // once given, kept as its minimum, would hold the window wide).
+      int minimumWidth = 0, naturalWidth = 0;
+      gtk_widget_measure(const_cast<GtkWidget*>(child->widget().gobj()), GTK_ORIENTATION_HORIZONTAL, -1, &minimumWidth,
+                         &naturalWidth, nullptr, nullptr);
+      if (minimumWidth > view.width() + 1) {
+        std::ostringstream out;
+        out << describe(*child) << " asks for at least " << minimumWidth << " points in a parent " << view.width()
+            << " wide";
+        fault(out.str());
+      }
       if (isControl(*child) && b.w > 0 && b.h > 0) {
         for (const ui::View* other : controls) {
           Box o = boxIn(*other, view);
