@@ -1,13 +1,14 @@
 #include "custom_elements/GuideStepView.hpp"
 
+#include <algorithm>
+
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
-#include "platform/ui/Layout.hpp"
-#include "platform/ui/Screen.hpp"
 
 GuideStepView::GuideStepView()
-    : titleLable(std::make_shared<ui::Label>()),
+    : View(ui::LayoutMode::Frames),
+      titleLable(std::make_shared<ui::Label>()),
       subTitleLabel(std::make_shared<ui::Label>()),
       imageView(std::make_shared<ui::ImageView>()) {}
 
@@ -15,33 +16,32 @@ void GuideStepView::configure() {
   // A plain lookup: a missing picture leaves the step without one.
   imageView->setImage(ui::Image::named(model ? model->imageName : ""));
   addSubview(imageView);
-  imageView->makeConstraints([](ui::ConstraintMaker& make) {
-    make.leading().equalToSuperview();
-    make.top().equalToSuperview().offset(5);
-    make.width().equalTo(145);
-    make.height().equalTo(130);
-  });
 
   titleLable->setText(model ? model->title : "");
   titleLable->setFont(ui::Font::system(20, ui::FontWeight::Semibold));
   addSubview(titleLable);
-  titleLable->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.top().equalTo(ui::topOf(imageView));
-    make.leading().equalTo(ui::trailingOf(imageView)).offset(15);
-  });
 
   subTitleLabel->setText(model ? model->subTitle : "");
   subTitleLabel->setNumberOfLines(0);
   subTitleLabel->setFont(ui::Font::system(17, ui::FontWeight::Light));
   addSubview(subTitleLabel);
-  subTitleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.leading().equalTo(ui::leadingOf(titleLable));
-    make.trailing().equalToSuperview().offset(-40);
-    make.top().equalTo(ui::bottomOf(titleLable)).offset(8);
-  });
 
-  // A step has no height of its own (the guide spaces steps 145 points
-  // apart): its text breaks at the width the window leaves it and runs on
-  // below the picture when it needs more lines.
-  subTitleLabel->setPreferredMaxLayoutWidth(ui::Screen::mainBounds().width - 145 - 15 - 40);
+  // Placed from the step's width at every layout, so the text breaks at the
+  // width the window leaves it now, whichever way the window was resized:
+  // the picture 5 below the top, 145 by 130; the title 15 after it, level
+  // with its top; the description 8 under the title, 40 short of the end.
+  setLayoutHandler([this](ui::Size bounds) {
+    constexpr double kTextLeading = 145 + 15;
+    imageView->setFrame({0, 5, 145, 130});
+    const ui::Size title = titleLable->preferredSize(-1);
+    const double titleWidth = std::min(title.width, std::max(0.0, bounds.width - kTextLeading));
+    titleLable->setFrame({kTextLeading, 5, titleWidth, title.height});
+    const double textWidth = std::max(0.0, bounds.width - kTextLeading - 40);
+    subTitleLabel->setFrame(
+        {kTextLeading, 5 + title.height + 8, textWidth, subTitleLabel->preferredSize(textWidth).height});
+  });
+  // A step has no size of its own (the guide spaces steps 145 points apart
+  // and gives them its width): its picture and texts hang below its top,
+  // and it asks for no width, so it never holds the window wider than it is.
+  setSizeHandler([](double) { return ui::Size{0, 0}; });
 }

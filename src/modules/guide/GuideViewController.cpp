@@ -67,8 +67,6 @@ void GuideViewController::setupConstraints() {
   titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
     make.top().equalTo(ui::bottomOf(backView)).offset(15);
     make.leading().equalToSuperview().offset(25);
-    // Room for the whole word: left alone the layout may squeeze it to an ellipsis.
-    make.trailing().equalToSuperview().offset(-25).priority(ui::kPriorityHigh);
   });
   stepView1->makeConstraints([this](ui::ConstraintMaker& make) {
     make.top().equalTo(ui::bottomOf(titleLabel)).offset(25);

@@ -2,6 +2,9 @@
 
 #include <gtkmm.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/services/core/MailComposer.hpp"
 #include "platform/services/core/SystemTexts.hpp"
 #include "platform/services/core/URLOpener.hpp"
@@ -47,7 +50,6 @@ void ShareSheet::loadView() {
   copyButton = makeChoice(systemText(SystemText::copyLink));
   mailButton = makeChoice(systemText(SystemText::sendByEmail));
   openButton = makeChoice(systemText(SystemText::openInBrowser));
-  mailButton->setEnabled(MailComposer::canSendMail());
 
   std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
   auto act = [weakSelf](void (ShareSheet::*choice)()) {
@@ -59,8 +61,18 @@ void ShareSheet::loadView() {
   mailButton->addAction(act(&ShareSheet::sendByMail));
   openButton->addAction(act(&ShareSheet::openInBrowser));
 
+  // Only what this desktop can carry out is listed: a row that can do
+  // nothing must not look like one that works.
+  std::vector<std::shared_ptr<ui::Button>> offered{copyButton};
+  const std::vector<std::pair<std::shared_ptr<ui::Button>, bool>> optional{{mailButton, MailComposer::canSendMail()},
+                                                                          {openButton, canOpen()}};
+  for (const auto& [button, possible] : optional) {
+    if (possible) offered.push_back(button);
+    else button->setHidden(true);
+  }
+
   std::shared_ptr<ui::View> above = addressLabel;
-  for (const auto& button : {copyButton, mailButton, openButton}) {
+  for (const auto& button : offered) {
     root->addSubview(button);
     button->makeConstraints([&](ui::ConstraintMaker& make) {
       make.top().equalTo(ui::bottomOf(above)).offset(12);
@@ -71,6 +83,11 @@ void ShareSheet::loadView() {
     above = button;
   }
   setView(root);
+}
+
+bool ShareSheet::canOpen() const {
+  const std::string scheme = Glib::uri_parse_scheme(url_);
+  return !scheme.empty() && URLOpener::shared().hasHandlerForScheme(scheme);
 }
 
 void ShareSheet::copyLink() {

@@ -11,10 +11,12 @@ class Label;
 
 namespace services {
 
-// Sharing one address: a sheet that rises over the screen with three ways
-// to pass it on - copy it to the clipboard, send it by e-mail through the
-// desktop's mail program, or open it in the browser. Each choice closes the
-// sheet first. Escape or a click outside closes it without sharing.
+// Sharing one address: a sheet that rises over the screen with up to three
+// ways to pass it on - copy it to the clipboard, send it by e-mail through the
+// desktop's mail program, or open it in the browser. The last two are listed
+// only when the desktop has a program for them (the buttons of the others
+// exist but stay hidden). Each choice closes the sheet first. Escape or a
+// click outside closes it without sharing.
 class ShareSheet : public ui::ViewController {
  public:
   explicit ShareSheet(std::string url);
@@ -33,6 +35,8 @@ class ShareSheet : public ui::ViewController {
   std::shared_ptr<ui::Button> openButton;
 
  private:
+  // Whether the desktop has a default program for the address's scheme.
+  bool canOpen() const;
   std::string url_;
 };
 

@@ -6,7 +6,7 @@
 #include "platform/data/Paths.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/services/TrackingPromptViewController.hpp"
-#include "platform/services/core/Bundle.hpp"
+#include "platform/services/core/SystemTexts.hpp"
 #include "platform/ui/Window.hpp"
 
 namespace services {
@@ -43,8 +43,7 @@ void TrackingAuthorization::requestAuthorization(std::function<void(Status)> com
   auto top = window ? window->topViewController() : nullptr;
   if (!top) return finish(Status::NotDetermined);
 
-  auto message = Bundle::main()->infoValue("NSUserTrackingUsageDescription")
-                     .value_or("Your data will be used to measure how the app is found.");
+  auto message = systemText(SystemText::trackingMessage, applicationDisplayName());
   auto prompt = std::make_shared<TrackingPromptViewController>(message, [finish](bool allowed) {
     auto status = allowed ? Status::Authorized : Status::Denied;
     store(status);

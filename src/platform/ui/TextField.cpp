@@ -103,7 +103,11 @@ bool TextField::becomeFirstResponder() {
   auto& w = entry();
   if (w.get_mapped()) {
     wantsFocus_ = false;
-    return w.grab_focus();
+    // The caret goes after the text with nothing selected, so the first key
+    // adds to what is there instead of replacing it.
+    if (!gtk_text_grab_focus_without_selecting(w.gobj())) return false;
+    gtk_editable_set_position(GTK_EDITABLE(w.gobj()), -1);
+    return true;
   }
   // Not on screen yet: take the focus once shown, after the presentation
   // has placed its own.

@@ -69,7 +69,8 @@ class TextField : public View {
   // Runs after each edit the user makes.
   void addEditingChangedAction(std::function<void()> action);
 
-  // Takes the keyboard focus; a field not yet on screen takes it once shown.
+  // Takes the keyboard focus, the caret after the text and nothing selected;
+  // a field not yet on screen takes it once shown.
   bool becomeFirstResponder();
   bool resignFirstResponder();
   bool isFirstResponder() const;

@@ -135,6 +135,12 @@ class Sweep {
     PangoLayout* layout = gtk_label_get_layout(gtkLabel);
     if (!layout || label.text().empty()) return;
     if (pango_layout_is_ellipsized(layout) && !allow.ellipsis.count(&label)) fault(describe(label) + " is cut short");
+    // Every character has a glyph in some installed font: none is drawn as a box.
+    if (const int boxes = pango_layout_get_unknown_glyphs_count(layout); boxes > 0) {
+      std::ostringstream out;
+      out << describe(label) << " draws " << boxes << " character(s) with no glyph";
+      fault(out.str());
+    }
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(layout, &ink, &logical);
     if (logical.width > label.width() + 1) {
@@ -160,6 +166,17 @@ class Sweep {
         std::ostringstream out;
         out << describe(*child) << " at (" << b.x << ", " << b.y << ", " << b.w << " x " << b.h
             << ") lies outside its parent (" << view.width() << " x " << view.height() << ")";
+        fault(out.str());
+      }
+      // No view asks for more width than its parent has (a width it was
+      // once given, kept as its minimum, would hold the window wide).
+      int minimumWidth = 0, naturalWidth = 0;
+      gtk_widget_measure(const_cast<GtkWidget*>(child->widget().gobj()), GTK_ORIENTATION_HORIZONTAL, -1, &minimumWidth,
+                         &naturalWidth, nullptr, nullptr);
+      if (minimumWidth > view.width() + 1) {
+        std::ostringstream out;
+        out << describe(*child) << " asks for at least " << minimumWidth << " points in a parent " << view.width()
+            << " wide";
         fault(out.str());
       }
       if (isControl(*child) && b.w > 0 && b.h > 0) {
@@ -201,12 +218,21 @@ struct WindowSize {
   ui::Size size;
 };
 const WindowSize kSizes[] = {{"390x844", {390, 844}}, {"375x667", {375, 667}}};
+// Sizes a person drags the window to (or maximises it to) and back from.
+const ui::Size kResizes[] = {{600, 900}, {375, 667}};
+
+std::string sizeName(ui::Size size) {
+  std::ostringstream out;
+  out << size.width << "x" << size.height;
+  return out.str();
+}
 
 // Entry titles a person may type: long with spaces, long without, emoji, Arabic.
 const AppModel kEntries[] = {
     {std::nullopt, "VK", "Mail for work stuffs", "VK", "http://127.0.0.1:9/"},
     {std::nullopt, "Telegram", "Supercalifragilistic", "Telegram", "http://127.0.0.1:9/"},
     {std::nullopt, "WhatsApp", "🐱 Cats 🐶", "WhatsApp", "http://127.0.0.1:9/"},
+    {std::nullopt, "Telegram", "📷 Photos 🌅", "Telegram", "http://127.0.0.1:9/"},
     {std::nullopt, "Messenger", "البريد للعمل", "Messenger", "http://127.0.0.1:9/"},
     {std::nullopt, "VK", "Home", "VK", "http://127.0.0.1:9/"},
 };
@@ -238,6 +264,7 @@ class LayoutSweep : public ::testing::TestWithParam<WindowSize> {
     for (const char* key : {"hasPassword", "passWord", "isRateUs", "isOndord"}) defaults.removeObject(key);
     size = GetParam().size;
   }
+  // The current window size; the launch size is GetParam().size.
   void TearDown() override {
     launch.reset();
     ui::Application::setRightToLeft(false);
@@ -248,7 +275,53 @@ class LayoutSweep : public ::testing::TestWithParam<WindowSize> {
     launch = std::make_unique<Launch>(document, size);
   }
   ui::Window& window() { return launch->window(); }
-  bool tall() const { return size.height > 800; }
+  // The screens read the window's height once, when they are built: their
+  // height-dependent insets stay those of the size the walk started at.
+  bool tall() const { return GetParam().size.height > 800; }
+
+  // Resizes the window and waits until the screens' stack spans it.
+  void resizeTo(ui::Size to) {
+    window().resize(to);
+    size = to;
+    const auto& root = *launch->nav()->view();
+    EXPECT_TRUE(spinUntil([&] {
+      return std::fabs(root.width() - to.width) < 1 && std::fabs(root.height() - to.height) < 1;
+    })) << "the window never took the size " << sizeName(to);
+  }
+
+  // A live resize: to each other size and back, the screen's own checks
+  // after each step (they read `size`).
+  void aroundSizes(const std::string& name, const std::function<void(const std::string&)>& check) {
+    const ui::Size home = GetParam().size;
+    for (const ui::Size& other : kResizes) {
+      if (other == home) continue;
+      resizeTo(other);
+      check(name + ", window resized to " + sizeName(other));
+      resizeTo(home);
+      check(name + ", window back from " + sizeName(other));
+    }
+  }
+
+  // Which way each chevron is drawn, from one picture of the window.
+  struct Chevron {
+    std::string what;
+    const ui::View* view;
+    testsupport::Pointing expected;
+  };
+  void expectPointing(const std::string& name, const std::vector<Chevron>& chevrons) {
+    still();
+    auto shot = snapshot(window(), "sweep-chevrons-" + std::string(GetParam().name) + (kArabic ? "-ar" : "-en"));
+    Sweep sweep(std::string(GetParam().name) + (kArabic ? " ar " : " en ") + name);
+    for (const auto& chevron : chevrons) {
+      const auto drawn = chevronPointing(shot, window(), chevron.view->widget());
+      if (drawn != chevron.expected)
+        sweep.fault(chevron.what + "'s chevron points " + toString(drawn) + ", expected " + toString(chevron.expected));
+    }
+    collect(sweep);
+  }
+  // Back controls point to the edge they sit at; onward ones away from it.
+  static testsupport::Pointing backward() { return kArabic ? Pointing::Right : Pointing::Left; }
+  static testsupport::Pointing onward() { return kArabic ? Pointing::Left : Pointing::Right; }
 
   void still() { EXPECT_TRUE(waitUntilStill(window())) << "the window never came to rest"; }
 
@@ -450,14 +523,18 @@ TEST_P(LayoutSweep, SplashShowsItsLogoInTheMiddleOfTheWindow) {
   launch->start();
   auto splash = launch->splash();
   ASSERT_TRUE(spinUntil([&] { return splash->logoView->isShownOnScreen(); }));
-  still();
-  auto sweep = screen("splash", splash);
-  Box logo = boxIn(*splash->logoView, *launch->nav()->view());
-  sweep.near("the logo's centre x", logo.centerX(), size.width / 2);
-  sweep.near("the logo's centre y", logo.centerY(), size.height / 2);
-  sweep.near("the logo's width", logo.w, 120);
-  sweep.check(*splash->view());
-  collect(sweep);
+  auto checkSplash = [&](const std::string& name) {
+    still();
+    auto sweep = screen(name, splash);
+    Box logo = boxIn(*splash->logoView, *launch->nav()->view());
+    sweep.near("the logo's centre x", logo.centerX(), size.width / 2);
+    sweep.near("the logo's centre y", logo.centerY(), size.height / 2);
+    sweep.near("the logo's width", logo.w, 120);
+    sweep.check(*splash->view());
+    collect(sweep);
+  };
+  checkSplash("splash");
+  aroundSizes("splash", checkSplash);
 }
 
 TEST_P(LayoutSweep, WelcomePagesGuideAndTheFirstPinSheet) {
@@ -483,24 +560,30 @@ TEST_P(LayoutSweep, WelcomePagesGuideAndTheFirstPinSheet) {
     collect(sweep);
   };
   checkPage("first welcome page", first);
+  aroundSizes("first welcome page", [&](const std::string& name) { checkPage(name, first); });
   ASSERT_TRUE(first->continueButton->tap());
   auto second = waitForTop<SecondWelcomeViewController>(window());
   ASSERT_NE(second, nullptr);
   checkPage("second welcome page", second);
+  aroundSizes("second welcome page", [&](const std::string& name) { checkPage(name, second); });
   ASSERT_TRUE(second->continueButton->tap());
   auto guide = waitForTop<GuideViewController>(window());
   ASSERT_NE(guide, nullptr);
   checkGuide("guide after onboarding", guide);
+  aroundSizes("guide after onboarding", [&](const std::string& name) { checkGuide(name, guide); });
   ASSERT_TRUE(guide->continueButton->tap());
   auto main = waitForPushed<MainViewController>(*launch->nav());
   ASSERT_NE(main, nullptr);
   auto pin = waitForTop<PinViewController>(window());
   ASSERT_NE(pin, nullptr);
   checkSheet("PIN sheet, new PIN", pin, *pin->contentView, 1.0 / 3);
+  aroundSizes("PIN sheet, new PIN",
+              [&](const std::string& name) { checkSheet(name, pin, *pin->contentView, 1.0 / 3); });
   requestLayout(main);
   ASSERT_TRUE(pin->closeButton->tap());
   ASSERT_NE(waitForTop<MainViewController>(window()), nullptr);
   checkMain("empty main screen after the PIN sheet closed", main);
+  aroundSizes("empty main screen", [&](const std::string& name) { checkMain(name, main); });
 }
 
 TEST_P(LayoutSweep, TourPagesFillTheWindowAtEverySize) {
@@ -520,6 +603,7 @@ TEST_P(LayoutSweep, TourPagesFillTheWindowAtEverySize) {
     sweep.near("the page's top", frame.y, 0);
     sweep.near("the page's width", frame.w, at.width);
     sweep.near("the page's height", frame.h, at.height);
+    // The small-phone sizes follow the window as it is now.
     const bool compact = std::max(at.width, at.height) == 667;
     Box picture = boxIn(*cell->imageView, *cell->contentView);
     sweep.near("the picture's top", picture.y, 50);
@@ -530,6 +614,13 @@ TEST_P(LayoutSweep, TourPagesFillTheWindowAtEverySize) {
     sweep.near("the title's width", title.w, at.width - 80);
     Box button = boxIn(*tour->continueButton, *tour->view());
     sweep.near("the continue button's bottom", button.bottom(), at.height - (compact ? 50 : 80));
+    // The text keeps clear of the button, by the layout's own spacing.
+    Box info = boxIn(*cell->infoLabel, *tour->view());
+    if (info.bottom() > button.y - 25) {
+      std::ostringstream out;
+      out << "the text ends " << button.y - info.bottom() << " points above the continue button";
+      sweep.fault(out.str());
+    }
     sweep.near("the continue button's left", button.x, 50);
     Allowances allow;
     allow.outside.insert(cell->imageView.get());
@@ -549,14 +640,8 @@ TEST_P(LayoutSweep, TourPagesFillTheWindowAtEverySize) {
   ASSERT_TRUE(tour->continueButton->tap());
   checkPage(1, size, "tour page 2");
 
-  // A wider window: the page grows with it and stays the one in view.
-  const ui::Size wide{size.width + 240, size.height};
-  window().resize(wide);
-  ASSERT_TRUE(spinUntil([&] { return std::fabs(tour->view()->width() - wide.width) < 1; }));
-  checkPage(1, wide, "tour page 2, window widened");
-  window().resize(size);
-  ASSERT_TRUE(spinUntil([&] { return std::fabs(tour->view()->width() - size.width) < 1; }));
-  checkPage(1, size, "tour page 2, window narrowed again");
+  // The page grows and shrinks with the window and stays the one in view.
+  aroundSizes("tour page 2", [&](const std::string& name) { checkPage(1, size, name); });
 
   ASSERT_TRUE(tour->continueButton->tap());
   checkPage(2, size, "tour page 3");
@@ -564,6 +649,7 @@ TEST_P(LayoutSweep, TourPagesFillTheWindowAtEverySize) {
   auto guide = waitForTop<GuideViewController>(window());
   ASSERT_NE(guide, nullptr);
   checkGuide("guide after the tour", guide);
+  aroundSizes("guide after the tour", [&](const std::string& name) { checkGuide(name, guide); });
 }
 
 TEST_P(LayoutSweep, MainScreenSettingsCatalogueAndSheetsAndTheWaysBack) {
@@ -574,12 +660,33 @@ TEST_P(LayoutSweep, MainScreenSettingsCatalogueAndSheetsAndTheWaysBack) {
   auto main = waitForTop<MainViewController>(window());
   ASSERT_NE(main, nullptr);
   checkMain("main screen with entries", main);
+  // The emoji title is drawn (the walk above checked its glyphs).
+  bool emojiShown = false;
+  for (auto& cell : main->collectionView->visibleCells()) {
+    auto entry = std::dynamic_pointer_cast<AddAppCollectionViewCell>(cell);
+    emojiShown = emojiShown || (entry && entry->titleLabel->text() == "📷 Photos 🌅" && entry->isShownOnScreen());
+  }
+  EXPECT_TRUE(emojiShown) << "the emoji title is not drawn";
+  aroundSizes("main screen with entries", [&](const std::string& name) { checkMain(name, main); });
 
   // Settings, the guide from it, and back.
   ASSERT_TRUE(main->settingsButton->tap());
   auto settings = waitForTop<SettingsViewController>(window());
   ASSERT_NE(settings, nullptr);
   checkSettings("settings", settings);
+  auto settingsChevrons = [&](const std::string& name) {
+    std::vector<Chevron> chevrons{{"the back control", settings->backView->backImage.get(), backward()}};
+    for (auto& cell : settings->collectionView->visibleCells()) {
+      auto row = std::dynamic_pointer_cast<SettingsCollectionViewCell>(cell);
+      if (row && row->nextImage->isShownOnScreen()) chevrons.push_back({"a row", row->nextImage.get(), onward()});
+    }
+    expectPointing(name, chevrons);
+  };
+  settingsChevrons("settings");
+  aroundSizes("settings", [&](const std::string& name) {
+    checkSettings(name, settings);
+    settingsChevrons(name);
+  });
   requestLayout(main);
   ASSERT_TRUE(settings->collectionView->tapItem(1));
   auto guide = waitForTop<GuideViewController>(window());
@@ -587,11 +694,17 @@ TEST_P(LayoutSweep, MainScreenSettingsCatalogueAndSheetsAndTheWaysBack) {
   requestLayout(guide);
   requestLayout(settings);
   checkGuide("guide from settings", guide);
+  expectPointing("guide from settings", {{"the back control", guide->backView->backImage.get(), backward()}});
+  aroundSizes("guide from settings", [&](const std::string& name) {
+    checkGuide(name, guide);
+    expectPointing(name, {{"the back control", guide->backView->backImage.get(), backward()}});
+  });
   requestLayout(settings);
   ASSERT_TRUE(guide->backView->performTap());
   requestLayout(settings);
   ASSERT_EQ(waitForTop<SettingsViewController>(window()), settings);
   checkSettings("settings, back from the guide", settings);
+  settingsChevrons("settings, back from the guide");
 
   // The PIN sheet from the switch, closed with its close button.
   auto row = std::dynamic_pointer_cast<SettingsCollectionViewCell>(settings->collectionView->cellForItem({0, 0}));
@@ -600,6 +713,8 @@ TEST_P(LayoutSweep, MainScreenSettingsCatalogueAndSheetsAndTheWaysBack) {
   auto pin = waitForTop<PinViewController>(window());
   ASSERT_NE(pin, nullptr);
   checkSheet("PIN sheet from settings", pin, *pin->contentView, 1.0 / 3);
+  aroundSizes("PIN sheet from settings",
+              [&](const std::string& name) { checkSheet(name, pin, *pin->contentView, 1.0 / 3); });
   requestLayout(settings);
   ASSERT_TRUE(pin->closeButton->tap());
   ASSERT_EQ(waitForTop<SettingsViewController>(window()), settings);
@@ -613,25 +728,38 @@ TEST_P(LayoutSweep, MainScreenSettingsCatalogueAndSheetsAndTheWaysBack) {
   ASSERT_TRUE(main->addButton->tap());
   auto catalogue = waitForTop<AddAppViewController>(window());
   ASSERT_NE(catalogue, nullptr);
-  still();
-  {
-    auto sweep = screen("catalogue", catalogue);
+  auto checkCatalogue = [&](const std::string& name) {
+    still();
+    auto sweep = screen(name, catalogue);
     sweep.check(*catalogue->view());
     sweep.checkCells(*catalogue->collectionView());
     collect(sweep);
-  }
+    expectPointing(name, {{"the back control", catalogue->backView->backImage.get(), backward()}});
+  };
+  checkCatalogue("catalogue");
+  aroundSizes("catalogue", checkCatalogue);
   ASSERT_TRUE(catalogue->collectionView()->tapItem(0));
   std::shared_ptr<ReNameViewController> sheet;
   ASSERT_TRUE(spinUntil([&] {
     sheet = std::dynamic_pointer_cast<ReNameViewController>(main->presentedViewController());
     return sheet && sheet->isBeingShown();
   }));
-  checkSheet("title sheet", sheet, *sheet->contentView, 0.25);
-  {
-    Sweep sweep(std::string(GetParam().name) + " title sheet blur");
-    sweep.near("the blur band's height", sheet->blurView->height(), size.height / 3);
+  // The field opens with the caret after the service's name: the first key adds to it.
+  ASSERT_TRUE(spinUntil([&] { return sheet->textField->isFirstResponder(); }));
+  const std::string serviceName = sheet->textField->text();
+  EXPECT_FALSE(serviceName.empty());
+  sheet->textField->typeText("2");
+  EXPECT_EQ(sheet->textField->text(), serviceName + "2");
+  auto checkTitleSheet = [&](const std::string& name) {
+    checkSheet(name, sheet, *sheet->contentView, 0.25);
+    Sweep sweep(std::string(GetParam().name) + (kArabic ? " ar " : " en ") + name + " blur");
+    Box blur = boxIn(*sheet->blurView, *sheet->view());
+    sweep.near("the blur band's height", blur.h, size.height / 3);
+    sweep.near("the blur band's width", blur.w, size.width);
     collect(sweep);
-  }
+  };
+  checkTitleSheet("title sheet");
+  aroundSizes("title sheet", checkTitleSheet);
   sheet->textField->selectAll();
   sheet->textField->typeText("Mail for work stuffs");
   ASSERT_TRUE(sheet->doneButton->tap());
@@ -645,12 +773,14 @@ TEST_P(LayoutSweep, MainScreenSettingsCatalogueAndSheetsAndTheWaysBack) {
   alert->addAction(ui::AlertAction::create("No", ui::AlertAction::Style::Default));
   main->present(alert, false);
   ASSERT_TRUE(spinUntil([&] { return alert->isBeingShown(); }));
-  still();
-  {
-    Sweep sweep(std::string(GetParam().name) + (kArabic ? " ar " : " en ") + "alert");
+  auto checkAlert = [&](const std::string& name) {
+    still();
+    Sweep sweep(std::string(GetParam().name) + (kArabic ? " ar " : " en ") + name);
     sweep.check(*alert->view());
     collect(sweep);
-  }
+  };
+  checkAlert("alert");
+  aroundSizes("alert", checkAlert);
 }
 
 TEST_P(LayoutSweep, EveryPinSheetState) {
@@ -723,6 +853,7 @@ TEST_P(LayoutSweep, AnEntryPageAndItsClose) {
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(spinUntil([&] { return !site.requests().empty() && !web->spiner->isAnimating(); }));
   checkWebScreen("entry page", web);
+  aroundSizes("entry page", [&](const std::string& name) { checkWebScreen(name, web); });
   ASSERT_TRUE(web->crossButton->tap());
   ASSERT_EQ(waitForTop<MainViewController>(window()), main);
   checkMain("main screen, entry closed", main);

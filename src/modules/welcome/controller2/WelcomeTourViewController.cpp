@@ -1,5 +1,7 @@
 #include "modules/welcome/controller2/WelcomeTourViewController.hpp"
 
+#include <algorithm>
+
 #include "custom_elements/AppFont.hpp"
 #include "custom_elements/BlueButton.hpp"
 #include "modules/guide/GuideViewController.hpp"
@@ -42,29 +44,29 @@ std::shared_ptr<BlueButton> WelcomeTourViewController::makeContinueButton() {
   return button;
 }
 
+void WelcomeTourViewController::loadView() {
+  // Laid out by frames at every layout, so the continue button's inset is
+  // the one the window's size calls for now, also after a resize.
+  auto root = std::make_shared<ui::View>(ui::LayoutMode::Frames);
+  root->setBackgroundColor(ui::Color::systemBackground());
+  setView(root);
+}
+
 void WelcomeTourViewController::viewDidLoad() {
   // The bar stays as it is; only its back control goes.
   hidesBackButton = true;
 
   view()->addSubview(containerView);
-  // Left and right rather than leading and trailing: the strip has its own
-  // left-to-right direction, and it fills the view either way.
-  containerView->makeConstraints([](ui::ConstraintMaker& make) {
-    make.top().equalToSuperview();
-    make.bottom().equalToSuperview();
-    make.left().equalToSuperview();
-    make.right().equalToSuperview();
-  });
   containerView->reloadPages(numberOfItems(), [this](int index) { return cellForItem(index); });
   containerView->setMirroredHorizontally(WelcomeTourRules::mirrorsStrip(ui::Application::isRightToLeft()));
 
-  const double bottomInset = WelcomeTourRules::metrics(compactPhone()).continueButtonBottomInset;
   view()->addSubview(continueButton);
-  continueButton->makeConstraints([bottomInset](ui::ConstraintMaker& make) {
-    make.bottom().equalToSuperview().offset(-bottomInset);
-    make.leading().equalToSuperview().offset(50);
-    make.trailing().equalToSuperview().offset(-50);
-    make.height().equalTo(56);
+  // The strip fills the view (it keeps its own left-to-right order either
+  // way); the button lies over it, 50 in from each side, 56 tall.
+  view()->setLayoutHandler([strip = containerView, button = continueButton](ui::Size bounds) {
+    strip->setFrame({0, 0, bounds.width, bounds.height});
+    const double bottomInset = WelcomeTourRules::metrics(compactPhone()).continueButtonBottomInset;
+    button->setFrame({50, bounds.height - bottomInset - 56, std::max(0.0, bounds.width - 100), 56});
   });
   std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
   continueButton->addAction([weakSelf] {

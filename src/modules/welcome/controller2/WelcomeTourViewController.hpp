@@ -17,6 +17,7 @@ class WelcomeTourViewController : public ui::ViewController {
  public:
   explicit WelcomeTourViewController(std::vector<WelcomeTourItem> items);
 
+  void loadView() override;
   void viewDidLoad() override;
 
   // The strip's data source: one page per item.

@@ -23,6 +23,8 @@ constexpr Row kTable[] = {
      "هل تريد السماح لـ \u201D%@\u201C بتتبع نشاطك عبر تطبيقات ومواقع الويب الخاصة بالشركات الأخرى؟"},
     {SystemText::trackingDeny, "Ask App Not to Track", "مطالبة التطبيق بعدم التتبع"},
     {SystemText::trackingAllow, "Allow", "السماح"},
+    {SystemText::trackingMessage, "%@ uses this only to count how people find the app.",
+     "يستخدم %@ هذا فقط لمعرفة كيف يجد الناس التطبيق."},
     {SystemText::reviewTitle, "Enjoying %@?\nTap a star to rate it.", "هل تستمتع بـ %@؟\nاضغط على نجمة لتقييمه."},
     {SystemText::reviewNotNow, "Not Now", "ليس الآن"},
     {SystemText::reviewSubmit, "Submit", "إرسال"},

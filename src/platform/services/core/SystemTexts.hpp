@@ -15,6 +15,7 @@ enum class SystemText {
   trackingTitle,  // "%@" is the application's name
   trackingDeny,
   trackingAllow,
+  trackingMessage,  // "%@" is the application's name
   reviewTitle,  // "%@" is the application's name
   reviewNotNow,
   reviewSubmit,

@@ -89,6 +89,28 @@ TEST_F(TitleSheet, RenameChangesOnlyTheTitle) {
   EXPECT_TRUE(found);
 }
 
+// The field opens with the caret after the text and nothing selected, in
+// both modes: the first key adds to the name instead of replacing it.
+TEST_F(TitleSheet, TheFirstKeyAddsToTheStartingTitle) {
+  const AppModel entry = storedEntry("Work");
+  struct Case {
+    AppModel model;
+    ReNameViewController::State state;
+    std::string after;
+  } cases[] = {{AppModel{std::nullopt, "WhatsApp", "WhatsApp", "WhatsApp", "https://web.whatsapp.com/"},
+                ReNameViewController::State::saveNewApp, "WhatsApp2"},
+               {entry, ReNameViewController::State::saveChangeApp, "Work2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    auto sheet = present(c.model, c.state);
+    ASSERT_TRUE(sheet->textField->isFirstResponder());
+    sheet->textField->typeText("2");
+    EXPECT_EQ(sheet->textField->text(), c.after);
+    ASSERT_TRUE(sheet->closeButton->tap());
+    ASSERT_TRUE(closed());
+  }
+}
+
 TEST_F(TitleSheet, DoneFollowsTheFirstCharacterOnlyAfterAnEdit) {
   auto sheet = present(AppModel{std::nullopt, "VK", " VK", "VK", "https://vk.com/login"},
                        ReNameViewController::State::saveNewApp);

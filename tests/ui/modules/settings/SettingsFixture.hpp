@@ -34,7 +34,9 @@ class SettingsScreen : public ::testing::Test {
           done(true);
         });
     previousLookup_ = services::URLOpener::shared().setHandlerLookup(
-        [this](const std::string& scheme) { return scheme == "mailto" && hasMailProgram; });
+        [this](const std::string& scheme) {
+          return (scheme == "mailto" && hasMailProgram) || ((scheme == "https" || scheme == "http") && hasBrowser);
+        });
   }
 
   void TearDown() override {
@@ -104,6 +106,7 @@ class SettingsScreen : public ::testing::Test {
 
   std::vector<std::string> opened;
   bool hasMailProgram = true;
+  bool hasBrowser = true;
   std::shared_ptr<ui::ViewController> base_;
   std::shared_ptr<ui::NavigationController> nav_;
   std::shared_ptr<SettingsViewController> settings_;

@@ -226,12 +226,37 @@ TEST_F(SettingsScreen, ShareOffersTheStorePageToCopyMailOrOpen) {
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1], kStorePage);
 
-  // With no mail program the e-mail choice cannot be taken.
-  hasMailProgram = false;
-  ASSERT_TRUE(settings_->collectionView->tapItem(2));
-  sheet = waitForPresented<services::ShareSheet>();
-  ASSERT_NE(sheet, nullptr);
-  EXPECT_FALSE(sheet->mailButton->tap());
+  // Only what the desktop can carry out is listed: no mail program, no
+  // e-mail row; no browser, no browser row. Copying is always there.
+  struct Case {
+    bool mail, browser;
+  } cases[] = {{false, true}, {true, false}, {false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("mail ") + (c.mail ? "yes" : "no") + ", browser " + (c.browser ? "yes" : "no"));
+    hasMailProgram = c.mail;
+    hasBrowser = c.browser;
+    ASSERT_TRUE(settings_->collectionView->tapItem(2));
+    sheet = waitForPresented<services::ShareSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(waitUntilStill(window()));
+    EXPECT_TRUE(sheet->copyButton->isShownOnScreen());
+    EXPECT_EQ(findButton(sheet->view(), sheet->mailButton->title()) != nullptr, c.mail);
+    EXPECT_EQ(findButton(sheet->view(), sheet->openButton->title()) != nullptr, c.browser);
+    if (!c.mail && c.browser) {
+      // No gap where the missing row would be.
+      auto copy = drawnBox(*sheet->copyButton, *sheet->view()), open = drawnBox(*sheet->openButton, *sheet->view());
+      EXPECT_NEAR(open.y, copy.bottom() + 12, 1);
+    }
+    EXPECT_EQ(sheet->mailButton->tap(), c.mail);
+    if (!c.mail) {
+      EXPECT_EQ(sheet->openButton->tap(), c.browser);
+    }
+    if (!c.mail && !c.browser) {
+      ASSERT_TRUE(sheet->copyButton->tap());
+    }
+    ASSERT_TRUE(waitUntilNothingPresented());
+  }
+  EXPECT_EQ(opened.size(), 4u) << "the shown choices were taken, the hidden ones never";
 }
 
 TEST_F(SettingsScreen, TheGuideOpensWithoutContinueAndComingBackRereadsTheSwitch) {

@@ -13,6 +13,7 @@
 #include "modules/welcome/controller2/views/WelcomeTourCell.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/services/core/SystemTexts.hpp"
 #include "ui/modules/welcome/OnboardingFixture.hpp"
 
 using namespace testsupport;
@@ -104,6 +105,27 @@ TEST(OnboardingFlow, FlagOffLeadsThroughBothWelcomeScreensToTheGuide) {
 
   ASSERT_TRUE(tapButton(second->view(), "Continue"));
   finishWithTheGuide(launch, "onboarding-guide-after-welcome-en");
+}
+
+// Below the first page lies only the splash screen, which routes once: a way
+// back there would strand the user on the logo.
+TEST(OnboardingFlow, FlagOffTheFirstPageOffersNoWayBack) {
+  Launch launch(R"({"newOnboardingEnabled": false})");
+  launch.start();
+  auto first = waitForTop<FirstWelcomeViewController>(launch.window());
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return first->continueButton->isShownOnScreen(); }));
+  ASSERT_TRUE(waitUntilStill(launch.window()));
+  const std::string back = services::systemText(services::SystemText::back);
+  EXPECT_EQ(findButton(launch.nav()->view(), back), nullptr) << "a back control is drawn over the first page";
+  EXPECT_FALSE(launch.nav()->tapBackButton());
+  EXPECT_EQ(launch.window().topViewController(), first);
+  EXPECT_EQ(launch.nav()->viewControllers().size(), 2u);
+  EXPECT_FALSE(snapshot(launch.window(), "onboarding-welcome-1-no-back-en").empty());
+
+  // The one way on is forward.
+  ASSERT_TRUE(tapButton(first->view(), "Continue"));
+  EXPECT_NE(waitForTop<SecondWelcomeViewController>(launch.window()), nullptr);
 }
 
 TEST(OnboardingFlow, NoFlagSentMeansTheWelcomeScreens) {

@@ -8,7 +8,9 @@
 
 #include "platform/services/ReviewSheetViewController.hpp"
 #include "platform/services/ShareSheet.hpp"
+#include "platform/services/TrackingAuthorization.hpp"
 #include "platform/services/TrackingPromptViewController.hpp"
+#include "platform/services/core/URLOpener.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
@@ -66,7 +68,10 @@ class SystemTextsInArabic : public ::testing::Test {
 };
 
 TEST_F(SystemTextsInArabic, ShareSheet) {
+  // A desktop with a mail program and a browser: every choice is listed.
+  auto previous = services::URLOpener::shared().setHandlerLookup([](const std::string&) { return true; });
   auto sheet = presentAndWait(std::make_shared<services::ShareSheet>("https://store.brindlecove.example/app/id1"));
+  services::URLOpener::shared().setHandlerLookup(previous);
   EXPECT_EQ(sheet->copyButton->title(), "نسخ الرابط");
   EXPECT_EQ(sheet->mailButton->title(), "إرسال بالبريد الإلكتروني");
   EXPECT_EQ(sheet->openButton->title(), "فتح في المتصفح");
@@ -88,6 +93,25 @@ TEST_F(SystemTextsInArabic, TrackingPrompt) {
   ASSERT_TRUE(prompt->denyButton->tap());
   ASSERT_TRUE(answer.has_value());
   EXPECT_FALSE(*answer);
+}
+
+// As the product asks it: every line of the prompt in Arabic, the body too.
+TEST_F(SystemTextsInArabic, TrackingPromptAsTheProductAsks) {
+  std::optional<services::TrackingAuthorization::Status> answer;
+  services::TrackingAuthorization::requestAuthorization([&](auto status) { answer = status; });
+  auto prompt = waitForTop<services::TrackingPromptViewController>(*window, 3s);
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return prompt->messageLabel->isShownOnScreen(); }));
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_EQ(prompt->messageLabel->text(), "يستخدم Brindlecove هذا فقط لمعرفة كيف يجد الناس التطبيق.");
+  EXPECT_EQ(ellipsizedTexts(*prompt->view()), std::vector<std::string>{});
+  // Drawn right to left: Pango lays the body out as an Arabic paragraph.
+  auto* layout = gtk_label_get_layout(GTK_LABEL(prompt->messageLabel->widget().gobj()));
+  EXPECT_EQ(pango_layout_get_direction(layout, 0), PANGO_DIRECTION_RTL);
+  EXPECT_FALSE(snapshot(*window, "tracking_prompt_product_ar").empty());
+  ASSERT_TRUE(prompt->allowButton->tap());
+  ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }));
+  EXPECT_EQ(*answer, services::TrackingAuthorization::Status::Authorized);
 }
 
 TEST_F(SystemTextsInArabic, RatingSheet) {

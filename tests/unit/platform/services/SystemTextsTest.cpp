@@ -13,8 +13,8 @@ using services::SystemText;
 
 const SystemText kAll[] = {SystemText::copyLink,      SystemText::sendByEmail,  SystemText::openInBrowser,
                            SystemText::back,          SystemText::trackingTitle, SystemText::trackingDeny,
-                           SystemText::trackingAllow, SystemText::reviewTitle,  SystemText::reviewNotNow,
-                           SystemText::reviewSubmit};
+                           SystemText::trackingAllow, SystemText::trackingMessage, SystemText::reviewTitle,
+                           SystemText::reviewNotNow,  SystemText::reviewSubmit};
 
 // A main bundle of the given language over the shipped resources.
 class Language : public ::testing::Test {

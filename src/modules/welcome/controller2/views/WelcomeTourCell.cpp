@@ -47,9 +47,12 @@ WelcomeTourCell::WelcomeTourCell()
 
   // Placed by frames at every layout, from the page's size: the picture 50
   // down and half the page tall; the title over its lower edge, the text 25
-  // below the title, both 40 in from each side.
-  const double overlap = currentMetrics().titleOverlap;
-  contentView->setLayoutHandler([this, overlap](ui::Size bounds) {
+  // below the title, both 40 in from each side. The small-phone sizes are
+  // those of the window now, so a resized window gets the layout of its size.
+  applied_ = currentMetrics();
+  contentView->setLayoutHandler([this](ui::Size bounds) {
+    applyMetrics(currentMetrics());
+    const double overlap = applied_.titleOverlap;
     const double pictureHeight = bounds.height / 2;
     imageView->setFrame({0, 50, bounds.width, pictureHeight});
     const double textWidth = std::max(0.0, bounds.width - 80);
@@ -59,6 +62,13 @@ WelcomeTourCell::WelcomeTourCell()
     const double infoHeight = infoLabel->preferredSize(textWidth).height;
     infoLabel->setFrame({40, titleTop + titleHeight + 25, textWidth, infoHeight});
   });
+}
+
+void WelcomeTourCell::applyMetrics(const WelcomeTourRules::Metrics& metrics) {
+  if (metrics == applied_) return;
+  applied_ = metrics;
+  titleLabel->setFont(displayFont(ui::FontWeight::Bold, metrics.titleFontSize));
+  infoLabel->setFont(displayFont(ui::FontWeight::Light, metrics.infoFontSize));
 }
 
 std::shared_ptr<ui::Label> WelcomeTourCell::makeTitleLabel() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "modules/welcome/controller2/WelcomeTourRules.hpp"
 #include "platform/ui/View.hpp"
 
 namespace ui {
@@ -25,4 +26,7 @@ class WelcomeTourCell : public ui::View {
  private:
   static std::shared_ptr<ui::Label> makeTitleLabel();
   static std::shared_ptr<ui::Label> makeInfoLabel();
+  // The type sizes follow the window's size at each layout.
+  void applyMetrics(const WelcomeTourRules::Metrics& metrics);
+  WelcomeTourRules::Metrics applied_;
 };
