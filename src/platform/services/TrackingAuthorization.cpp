@@ -6,6 +6,7 @@
 #include "platform/data/Paths.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/services/TrackingPromptViewController.hpp"
+#include "platform/services/core/Bundle.hpp"
 #include "platform/services/core/SystemTexts.hpp"
 #include "platform/ui/Window.hpp"
 
@@ -43,7 +44,11 @@ void TrackingAuthorization::requestAuthorization(std::function<void(Status)> com
   auto top = window ? window->topViewController() : nullptr;
   if (!top) return finish(Status::NotDetermined);
 
+  // The usage text is the application's own, kept in its info values; the
+  // platform's table carries its translations.
   auto message = systemText(SystemText::trackingMessage, applicationDisplayName());
+  if (systemTextsAreEnglish())
+    message = Bundle::main()->infoValue("NSUserTrackingUsageDescription").value_or(message);
   auto prompt = std::make_shared<TrackingPromptViewController>(message, [finish](bool allowed) {
     auto status = allowed ? Status::Authorized : Status::Denied;
     store(status);

@@ -32,9 +32,13 @@ constexpr Row kTable[] = {
 
 }  // namespace
 
-std::string systemText(SystemText text, const std::string& name) {
+bool systemTextsAreEnglish() {
   const auto& language = Bundle::main()->languageCode();
-  const bool arabic = language && *language == "ar";
+  return !(language && *language == "ar");
+}
+
+std::string systemText(SystemText text, const std::string& name) {
+  const bool arabic = !systemTextsAreEnglish();
   std::string value;
   for (const auto& row : kTable) {
     if (row.key == text) value = arabic ? row.arabic : row.english;

@@ -26,6 +26,10 @@ enum class SystemText {
 // "%@".
 std::string systemText(SystemText text, const std::string& name = {});
 
+// Whether systemText answers in English (the bundle's language has no
+// column of its own here).
+bool systemTextsAreEnglish();
+
 // The application's name as the platform's texts show it.
 std::string applicationDisplayName();
 
