@@ -125,6 +125,7 @@ class GridDrawn : public mainscreen::MainScreen {
       EXPECT_NEAR(text.y, c.y + 10, 1);
       EXPECT_NEAR(text.centreX(), c.centreX(), 1);
     }
+    expectChipsOfOneHeight(row);
     const Box rowBox = boxIn(row, *root), first = boxIn(*row.cellForItem({0, 0}), *root),
               second = boxIn(*row.cellForItem({0, 1}), *root);
     if (rightToLeft()) {
@@ -134,6 +135,38 @@ class GridDrawn : public mainscreen::MainScreen {
       EXPECT_NEAR(first.x, rowBox.x, 1) << "\"All\" starts the row on the left";
       EXPECT_GT(second.x, first.x);
     }
+  }
+
+  // Chips of one row stand level and share one height, whatever script
+  // their titles are in; in the pixels too, each chip's fill runs from its
+  // top to that common bottom and stops there.
+  void expectChipsOfOneHeight(ui::CollectionView& row) {
+    const auto windowRoot = window->rootViewController()->view();
+    const auto shot = testsupport::snapshot(*window, rightToLeft() ? "main-tabs-rtl" : "main-tabs");
+    ASSERT_FALSE(shot.empty());
+    const Box first = boxIn(*row.cellForItem({0, 0}), *windowRoot), rowBox = boxIn(row, *windowRoot);
+    int seen = 0;
+    for (int i = 0; i < row.numberOfItems(); ++i) {
+      auto chip = std::dynamic_pointer_cast<TopCollectionViewCell>(row.cellForItem({0, i}));
+      ASSERT_NE(chip, nullptr);
+      SCOPED_TRACE(chip->titleLabel->text());
+      const Box c = boxIn(*chip, *windowRoot);
+      EXPECT_NEAR(c.y, first.y, 0.5) << "chips of one row not level";
+      EXPECT_NEAR(c.height, first.height, 0.5) << "chips of one row of different heights";
+      // Pixels only of chips the row shows whole (the others are scrolled away).
+      if (c.x < rowBox.x || c.right() > rowBox.right()) continue;
+      ++seen;
+      const int x = static_cast<int>(c.centreX());
+      const auto top = testsupport::pixelAt(shot, x, static_cast<int>(c.y) + 3);
+      const auto bottom = testsupport::pixelAt(shot, x, static_cast<int>(c.bottom()) - 3);
+      const auto below = testsupport::pixelAt(shot, x, static_cast<int>(c.bottom()) + 3);
+      auto distance = [](const testsupport::Pixel& a, const testsupport::Pixel& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      };
+      EXPECT_LE(distance(top, bottom), 6) << "the chip's fill stops short of its bottom";
+      EXPECT_GE(distance(bottom, below), 20) << "the chip's fill runs on below its bottom";
+    }
+    EXPECT_GE(seen, 2) << "too few chips shown whole to compare";
   }
 
   void expectMainScreenDrawnWhole(const char* when) {
