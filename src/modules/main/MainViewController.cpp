@@ -40,7 +40,8 @@ MainViewController::MainViewController(CoreDataManager& coreData, UserDefaultsMa
       titleLabel(std::make_shared<ui::Label>()),
       descriptionLabel(std::make_shared<ui::Label>()),
       settingsButton(std::make_shared<ui::Button>()),
-      lineView(std::make_shared<ui::View>()),
+      // A bare rule with nothing inside: placed by frames, it holds no solver of its own.
+      lineView(std::make_shared<ui::View>(ui::LayoutMode::Frames)),
       addButton(std::make_shared<BlueButton>()),
       coreDataManager(coreData),
       userDefaults(defaults),
