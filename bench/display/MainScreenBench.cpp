@@ -1,14 +1,18 @@
-// How long the main screen takes to rebuild, as the number of stored entries
-// grows, against the same grid written plainly in GTK in the same run.
+// What a person waits for on the main screen, as the number of stored
+// entries grows, against the same grid written plainly in GTK in the same run.
 //
-// A rebuild is what a return to the screen or a save costs: fetch, tabs,
-// both reloads, then the layout and drawing of the frame that shows them
-// (the wait for the frame clock's tick is not counted). The plain
-// grid is a Gtk::Grid of five columns, each cell a Gtk::Box with a 65 x 65
-// Gtk::Picture and a two-line Gtk::Label, all cells made anew on every
-// rebuild, in a window of the same size. A tab switch (the grid shows other
-// entries) is timed the same way. The long-uptime case rebuilds 40 times in
-// one window and compares the last rebuilds with the first.
+// The headline is the tab switch: a tap on a service's tab (or back on the
+// first tab) and the frame that shows that tab's entries. A rebuild is what a
+// return to the screen or a save costs: fetch, tabs, both reloads, then the
+// layout and drawing of the frame that shows them; between two rebuilds the
+// stored entries change (every entry another service's icon and another
+// title), so each rebuild has new content to lay out and draw. Times include
+// the change and that frame's own work, not the wait for the frame clock's
+// tick. The plain grid is a Gtk::Grid of five columns, each cell a Gtk::Box
+// with a 65 x 65 Gtk::Picture and a two-line Gtk::Label, all cells made anew
+// for every change, showing the same entries, in a window of the same size.
+// The long-uptime case rebuilds 40 times in one window and compares the last
+// rebuilds with the first.
 //
 // Run under a display: xvfb-run -a build/bench/bench_display_MainScreenBench
 // Figures are medians (and minima) in milliseconds; read the ratios, which
@@ -96,20 +100,32 @@ Figures summary(std::vector<double> samples) {
   return {samples[samples.size() / 2], samples.front()};
 }
 
-// The main screen over a store of `count` entries of eight services, in a shown window.
+// The entry at `index` of the stored set `variant`: the other set gives every
+// entry the next service's icon and tab and another title.
+AppModel entryOf(long index, int variant) {
+  const std::string service = kServices[(index + variant) % 8];
+  std::string title = service + " " + std::to_string(index);
+  if (variant == 1) title += " (2)";
+  return AppModel{std::nullopt, service, title, service, "https://example.com/"};
+}
+
+// The main screen over a store of `count` entries of eight services, in a
+// shown window; the store it reads is one of two sets, flipped outside the
+// timed part.
 struct MainScene {
   explicit MainScene(long count) {
     static int generation = 0;
-    const auto file = scratchFolder() / ("store" + std::to_string(generation++) + ".sqlite");
-    container = std::make_unique<data::PersistentContainer>(*data::ManagedObjectModel::named("CoreData"), file);
-    container->loadPersistentStores([](const auto& error) {
-      if (error) std::abort();
-    });
-    store = std::make_unique<CoreDataManager>([this]() -> data::PersistentContainer& { return *container; });
-    for (long i = 0; i < count; ++i) {
-      const std::string service = kServices[i % 8];
-      store->add(AppModel{std::nullopt, service, service + " " + std::to_string(i), service, "https://example.com/"});
+    for (int variant = 0; variant < 2; ++variant) {
+      const auto file = scratchFolder() / ("store" + std::to_string(generation++) + ".sqlite");
+      containers[variant] =
+          std::make_unique<data::PersistentContainer>(*data::ManagedObjectModel::named("CoreData"), file);
+      containers[variant]->loadPersistentStores([](const auto& error) {
+        if (error) std::abort();
+      });
+      current = variant;
+      for (long i = 0; i < count; ++i) store->add(entryOf(i, variant));
     }
+    current = 0;
     screen = std::make_shared<MainViewController>(*store);
     nav = ui::NavigationController::create(std::make_shared<ui::ViewController>());
     window = std::make_unique<ui::Window>();
@@ -126,16 +142,28 @@ struct MainScene {
     drain(std::chrono::milliseconds(200));
   }
 
+  // The other stored set, shown by a rebuild.
   double rebuild() {
+    current = 1 - current;
     return changeAndPaint(window->gtkWindow(), [&] { screen->updateData(); });
   }
 
-  double switchTab(int tab) {
+  // The tab of the first service of the shown set, or the first tab.
+  double switchTab(bool toService) {
+    int tab = 0;
+    if (toService) {
+      const auto& tabs = screen->titleDataSourse();
+      for (std::size_t i = 0; i < tabs.size(); ++i) {
+        if (tabs[i].text == kServices[current]) tab = static_cast<int>(i);
+      }
+    }
     return changeAndPaint(window->gtkWindow(), [&] { screen->topCollectionView->tapItem(tab); });
   }
 
-  std::unique_ptr<data::PersistentContainer> container;
-  std::unique_ptr<CoreDataManager> store;
+  std::unique_ptr<data::PersistentContainer> containers[2];
+  int current = 0;
+  std::unique_ptr<CoreDataManager> store =
+      std::make_unique<CoreDataManager>([this]() -> data::PersistentContainer& { return *containers[current]; });
   std::shared_ptr<MainViewController> screen;
   std::shared_ptr<ui::NavigationController> nav;
   std::unique_ptr<ui::Window> window;
@@ -161,17 +189,19 @@ struct PlainScene {
     drain(std::chrono::milliseconds(200));
   }
 
-  // Entries from `first` on, every `step`th (a tab shows some of them).
-  void fill(long first, long step = 1) {
+  // Entries of the stored set `variant` from `first` on, every `step`th (a
+  // tab shows some of them).
+  void fill(long first, long step = 1, int variant = 0) {
     while (auto* child = grid.get_first_child()) grid.remove(*child);
     int index = 0;
     for (long i = first; i < count; i += step, ++index) {
+      const AppModel entry = entryOf(i, variant);
       auto* cell = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 10);
-      auto* picture = Gtk::make_managed<Gtk::Picture>(pictures[static_cast<std::size_t>(i % 8)]);
+      auto* picture = Gtk::make_managed<Gtk::Picture>(pictures[static_cast<std::size_t>((i + variant) % 8)]);
       picture->set_size_request(65, 65);
       picture->set_can_shrink(true);
       picture->set_halign(Gtk::Align::CENTER);
-      auto* label = Gtk::make_managed<Gtk::Label>(std::string(kServices[i % 8]) + " " + std::to_string(i));
+      auto* label = Gtk::make_managed<Gtk::Label>(entry.title);
       label->set_wrap(true);
       label->set_lines(2);
       label->set_ellipsize(Pango::EllipsizeMode::END);
@@ -182,11 +212,19 @@ struct PlainScene {
     }
   }
 
-  double rebuild(long first = 0, long step = 1) {
-    return changeAndPaint(window, [&] { fill(first, step); });
+  // The other stored set, every entry.
+  double rebuild() {
+    current = 1 - current;
+    return changeAndPaint(window, [&] { fill(0, 1, current); });
+  }
+
+  // The first service's entries of the shown set (every eighth), or all of them.
+  double switchTab(bool toService) {
+    return changeAndPaint(window, [&] { fill(0, toService ? 8 : 1, current); });
   }
 
   long count;
+  int current = 0;
   std::vector<Glib::RefPtr<Gdk::Paintable>> pictures;
   Gtk::Window window;
   Gtk::ScrolledWindow scroller;
@@ -199,6 +237,8 @@ void report(const char* what, long entries, const Figures& ours, const Figures& 
   std::printf("%-12s %5ld   %8.2f %8.2f   %8.2f %8.2f   %6.2f\n", what, entries, ours.median, ours.minimum,
               plain.median, plain.minimum, plain.median > 0 ? ours.median / plain.median : 0.0);
 }
+
+double ratio(const Figures& ours, const Figures& plain) { return plain.median > 0 ? ours.median / plain.median : 0.0; }
 
 }  // namespace
 
@@ -216,30 +256,35 @@ int main() {
   app->register_application();
   app->hold();
 
-  std::printf("rebuild = reload + layout + one painted frame; ms, median and minimum\n");
+  std::printf("tab switch = tap + layout + one painted frame; rebuild = new content reloaded + layout + one\n"
+              "painted frame; ms, median and minimum\n");
   std::printf("%-12s %5s   %8s %8s   %8s %8s   %6s\n", "case", "items", "ours", "min", "plain", "min", "ratio");
-  Figures rebuildAt[3];
   const long sizes[] = {10, 100, 1000};
+  Figures rebuildAt[3];
+  double tabRatio[3] = {}, rebuildRatio[3] = {};
   for (int s = 0; s < 3; ++s) {
     const long entries = sizes[s];
     std::vector<double> ours, plain, oursTab, plainTab;
     {
       MainScene scene(entries);
+      // Alternate between the first service's tab and the first tab.
+      for (int warm = 0; warm < 2; ++warm) scene.switchTab(warm == 0);
+      for (int i = 0; i < runsFor(entries); ++i) oursTab.push_back(scene.switchTab(i % 2 == 0));
       for (int warm = 0; warm < 2; ++warm) scene.rebuild();
       for (int i = 0; i < runsFor(entries); ++i) ours.push_back(scene.rebuild());
-      // Alternate between the "All" tab and the first service's tab.
-      for (int i = 0; i < runsFor(entries); ++i) oursTab.push_back(scene.switchTab(i % 2 == 0 ? 1 : 0));
     }
     {
       PlainScene scene(entries);
+      for (int warm = 0; warm < 2; ++warm) scene.switchTab(warm == 0);
+      for (int i = 0; i < runsFor(entries); ++i) plainTab.push_back(scene.switchTab(i % 2 == 0));
       for (int warm = 0; warm < 2; ++warm) scene.rebuild();
       for (int i = 0; i < runsFor(entries); ++i) plain.push_back(scene.rebuild());
-      for (int i = 0; i < runsFor(entries); ++i)
-        plainTab.push_back(i % 2 == 0 ? scene.rebuild(0, 8) : scene.rebuild());
     }
     rebuildAt[s] = summary(ours);
-    report("rebuild", entries, rebuildAt[s], summary(plain));
+    tabRatio[s] = ratio(summary(oursTab), summary(plainTab));
+    rebuildRatio[s] = ratio(rebuildAt[s], summary(plain));
     report("tab switch", entries, summary(oursTab), summary(plainTab));
+    report("rebuild", entries, rebuildAt[s], summary(plain));
   }
 
   // Long uptime: 40 rebuilds in one window, the first eight against the last eight.
@@ -254,8 +299,10 @@ int main() {
   std::printf("\nuptime (100 items, 40 rebuilds): first eight %.2f ms, last eight %.2f ms (medians)\n", first.median,
               last.median);
   std::printf("ratios (targets in brackets):\n");
-  std::printf("  rebuild 100 / plain 100 .... see the ratio column above (<= 1.5; and under 16 ms: %.2f ms)\n",
-              rebuildAt[1].median);
+  std::printf("  tab switch / plain ......... %.2f %.2f %.2f at 10, 100, 1000 (<= 1.0 each)\n", tabRatio[0],
+              tabRatio[1], tabRatio[2]);
+  std::printf("  rebuild / plain ............ %.2f %.2f %.2f at 10, 100, 1000 (<= 1.5; 100 under 16 ms: %.2f ms)\n",
+              rebuildRatio[0], rebuildRatio[1], rebuildRatio[2], rebuildAt[1].median);
   std::printf("  rebuild 1000 / rebuild 100 . %.2f (<= 12)\n", rebuildAt[2].median / rebuildAt[1].median);
   std::printf("  uptime last / first ........ %.2f (<= 1.2)\n", last.median / first.median);
 

@@ -2,9 +2,13 @@
 // the same run: proportional set size (PSS) summed over the process and the
 // processes it started (the web engine's). Idle on the main screen against a
 // bare gtkmm window; with one entry's page open against a bare WebKitGTK view
-// showing the same loopback page. Run under a display (xvfb-run -a).
+// showing the same loopback page. Each of the four measured programs keeps a
+// shader cache of its own (as each would on a desktop), so none starts from
+// shaders another one compiled. Run under a display (xvfb-run -a).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,10 +33,26 @@ struct Sample {
   }
 };
 
+// The environment that gives a program its own shader cache, kept from one
+// round to the next.
+std::map<std::string, std::string> ownShaderCache(const std::string& program) {
+  const auto folder = scratchFolder() / ("shader-cache-" + program);
+  std::filesystem::create_directories(folder);
+  return {{"MESA_SHADER_CACHE_DIR", folder.string()}};
+}
+
+std::map<std::string, std::string> with(std::map<std::string, std::string> environment,
+                                        const std::map<std::string, std::string>& more) {
+  environment.insert(more.begin(), more.end());
+  return environment;
+}
+
 }  // namespace
 
 int main() {
   useScratchFolders();
+  // A launched program's own setting would come after this one and be ignored.
+  unsetenv("MESA_SHADER_CACHE_DIR");
   webtest::LoopbackServer server;
   std::string page = "<!doctype html><title>bench</title><h1>Account</h1>";
   for (int i = 0; i < 200; ++i) page += "<p>Line " + std::to_string(i) + " of the loopback page.</p>";
@@ -46,14 +66,14 @@ int main() {
   Sample bareWindow, idleApp, bareView, entryApp;
   for (int round = 0; round < kRounds; ++round) {
     {
-      Launched bare(BRINDLECOVE_BARE_WINDOW, {});
+      Launched bare(BRINDLECOVE_BARE_WINDOW, {}, ownShaderCache("bare-window"));
       if (bare.microsecondsTo("frame") < 0) std::fprintf(stderr, "bare window drew nothing\n");
       settle(2s);
       bareWindow.add(memoryOf(bare.pid()));
       if (breakdown && round == 0) printLargestMappings("bare window", bare.pid(), 12);
     }
     {
-      Launched app(BRINDLECOVE_APP, {}, {{"BRINDLECOVE_PROBE_MARKER", kEntry}});
+      Launched app(BRINDLECOVE_APP, {}, with(ownShaderCache("app-idle"), {{"BRINDLECOVE_PROBE_MARKER", kEntry}}));
       if (app.microsecondsTo("marker") < 0) std::fprintf(stderr, "the main screen never showed\n");
       settle(2s);
       idleApp.add(memoryOf(app.pid()));
@@ -61,7 +81,7 @@ int main() {
     }
     {
       const auto before = server.requestsFor("/loaded.png").size();
-      Launched bare(BRINDLECOVE_BARE_WEB_VIEW, {server.url("/page")});
+      Launched bare(BRINDLECOVE_BARE_WEB_VIEW, {server.url("/page")}, ownShaderCache("bare-view"));
       if (!spinUntil([&] { return server.requestsFor("/loaded.png").size() > before; }, 30s))
         std::fprintf(stderr, "bare view never loaded the page\n");
       settle(2s);
@@ -70,7 +90,9 @@ int main() {
     }
     {
       const auto before = server.requestsFor("/loaded.png").size();
-      Launched app(BRINDLECOVE_APP, {}, {{"BRINDLECOVE_PROBE_MARKER", kEntry}, {"BRINDLECOVE_PROBE_TAP", kEntry}});
+      Launched app(BRINDLECOVE_APP, {},
+                   with(ownShaderCache("app-entry"),
+                        {{"BRINDLECOVE_PROBE_MARKER", kEntry}, {"BRINDLECOVE_PROBE_TAP", kEntry}}));
       if (app.microsecondsTo("tapped") < 0) std::fprintf(stderr, "the entry was never tapped\n");
       if (!spinUntil([&] { return server.requestsFor("/loaded.png").size() > before; }, 30s))
         std::fprintf(stderr, "the entry's page never loaded\n");

@@ -1,6 +1,8 @@
 #include "modules/main/MainViewController.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "modules/main/AddAppViewController.hpp"
 #include "modules/main/views/AddAppCollectionViewCell.hpp"
@@ -14,7 +16,6 @@
 #include "platform/ui/AlertAction.hpp"
 #include "platform/ui/AlertController.hpp"
 #include "platform/ui/Image.hpp"
-#include "platform/ui/Layout.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Screen.hpp"
 #include "resources/Assets.hpp"
@@ -39,7 +40,8 @@ MainViewController::MainViewController(CoreDataManager& coreData, UserDefaultsMa
       titleLabel(std::make_shared<ui::Label>()),
       descriptionLabel(std::make_shared<ui::Label>()),
       settingsButton(std::make_shared<ui::Button>()),
-      lineView(std::make_shared<ui::View>()),
+      // A bare rule with nothing inside: placed by frames, it holds no solver of its own.
+      lineView(std::make_shared<ui::View>(ui::LayoutMode::Frames)),
       addButton(std::make_shared<BlueButton>()),
       coreDataManager(coreData),
       userDefaults(defaults),
@@ -72,6 +74,13 @@ void MainViewController::presentPinScreen() {
   present(pin, true);
 }
 
+void MainViewController::loadView() {
+  // Its parts are placed by frames (see layoutRoot): nothing of this screen
+  // joins the window's constraint solver, so a tab switch that changes the
+  // grid's content height re-solves nothing around it.
+  setView(std::make_shared<ui::View>(ui::LayoutMode::Frames));
+}
+
 void MainViewController::setupUI() {
   hidesBackButton = true;
   auto root = view();
@@ -86,31 +95,13 @@ void MainViewController::setupUI() {
   settingsButton->addAction([weakSelf] {
     if (auto screen = weakSelf.lock()) screen->pressSettingsButton();
   });
-  settingsButton->makeConstraints([tall](ui::ConstraintMaker& make) {
-    make.top().equalToSuperview().offset(tall ? 0 : 10);
-    make.trailing().equalToSuperview().offset(-20);
-    make.width().equalTo(30);
-    make.height().equalTo(30);
-  });
 
   root->addSubview(titleLabel);
   titleLabel->setText(LocalizedStrings::main_screen_title());
   titleLabel->setFont(ui::Font::system(34, ui::FontWeight::Bold));
-  titleLabel->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.top().equalTo(ui::bottomOf(settingsButton)).offset(15);
-    make.leading().equalToSuperview().offset(25);
-    // One line of the 34-point title, across the screen, as tall as its text.
-    make.trailing().equalToSuperview().offset(-25);
-  });
 
   root->addSubview(imageView);
   imageView->setImage(ui::Image::named("mainImage"));
-  imageView->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.top().equalTo(ui::bottomOf(titleLabel)).offset(15);
-    make.left().equalToSuperview().offset(25);
-    make.centerX().equalToSuperview();
-    make.height().equalTo(330);
-  });
 
   ui::FlowLayout tabLayout;
   tabLayout.scrollDirection = ui::ScrollDirection::Horizontal;
@@ -125,21 +116,9 @@ void MainViewController::setupUI() {
   topCollectionView->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
   topCollectionView->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(self));
   root->addSubview(topCollectionView);
-  topCollectionView->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.top().equalTo(ui::bottomOf(titleLabel)).offset(15);
-    make.left().equalToSuperview().offset(25);
-    make.right().equalToSuperview();
-    make.height().equalTo(50);
-  });
 
   root->addSubview(lineView);
   lineView->setBackgroundColor(ui::Color::rgb(170, 170, 170));
-  lineView->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.top().equalTo(ui::bottomOf(topCollectionView)).offset(15);
-    make.left().equalToSuperview();
-    make.right().equalToSuperview();
-    make.height().equalTo(1);
-  });
 
   root->addSubview(addButton);
   addButton->setContentInsets(0, 40, 0, 40);
@@ -147,11 +126,6 @@ void MainViewController::setupUI() {
   addButton->sizeToFit();
   addButton->addAction([weakSelf] {
     if (auto screen = weakSelf.lock()) screen->pressAddButton();
-  });
-  addButton->makeConstraints([](ui::ConstraintMaker& make) {
-    make.bottom().equalToSuperview().offset(-60);
-    make.height().equalTo(55);
-    make.centerX().equalToSuperview();
   });
 
   root->addSubview(descriptionLabel);
@@ -163,11 +137,6 @@ void MainViewController::setupUI() {
   descriptionLabel->setMinimumScaleFactor(0.5);
   // Its lines break at the width it has between its margins of 90.
   descriptionLabel->setPreferredMaxLayoutWidth(ui::Screen::mainBounds().width - 180);
-  descriptionLabel->makeConstraints([this, tall](ui::ConstraintMaker& make) {
-    make.bottom().equalTo(ui::topOf(addButton)).offset(tall ? -60 : -20);
-    make.left().equalToSuperview().offset(90);
-    make.centerX().equalToSuperview();
-  });
 
   // Items are a fifth of the width the screen has now; they keep that size.
   double width = root->width();
@@ -181,14 +150,53 @@ void MainViewController::setupUI() {
   collectionView->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
   collectionView->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(self));
   root->addSubview(collectionView);
-  collectionView->makeConstraints([this](ui::ConstraintMaker& make) {
-    make.top().equalTo(ui::bottomOf(lineView)).offset(20);
-    make.left().equalToSuperview().offset(20);
-    make.bottom().equalTo(ui::topOf(addButton)).offset(-10);
-    make.centerX().equalToSuperview();
-    // The grid takes the room that is left, rather than the title above.
-    make.height().equalToSuperview().priority(ui::kPriorityLow);
+
+  // Placed in code at every layout, from the screen's size.
+  const double settingsTop = tall ? 0 : 10;
+  const double descriptionGap = tall ? 60 : 20;
+  root->setLayoutHandler([weakSelf, settingsTop, descriptionGap](ui::Size bounds) {
+    if (auto screen = weakSelf.lock()) screen->layoutRoot(bounds, settingsTop, descriptionGap);
   });
+  // The screen takes the room its window gives it and asks for none.
+  root->setSizeHandler([](double) { return ui::Size{}; });
+}
+
+void MainViewController::layoutRoot(ui::Size bounds, double settingsTop, double descriptionGap) {
+  const double width = bounds.width, height = bounds.height;
+  // Frames run from the leading edge and are mirrored right to left; the
+  // tab row is the one part held by its left and right edges (25 from the
+  // left, out to the right edge) in either direction.
+  const bool rightToLeft = view()->isRightToLeft();
+
+  settingsButton->setFrame({width - 20 - 30, settingsTop, 30, 30});
+
+  // One line of the 34-point title, across the screen, as tall as its text.
+  const double titleTop = settingsTop + 30 + 15;
+  const double titleWidth = std::max(0.0, width - 50);
+  const double titleHeight = titleLabel->preferredSize(titleWidth).height;
+  titleLabel->setFrame({25, titleTop, titleWidth, titleHeight});
+
+  const double belowTitle = titleTop + titleHeight + 15;
+  imageView->setFrame({25, belowTitle, std::max(0.0, width - 50), 330});
+  const double rowWidth = std::max(0.0, width - 25);
+  if (topCollectionView) topCollectionView->setFrame({rightToLeft ? 0.0 : 25.0, belowTitle, rowWidth, 50});
+  const double lineTop = belowTitle + 50 + 15;
+  lineView->setFrame({0, lineTop, width, 1});
+
+  const double addWidth = addButton->preferredSize().width;
+  const double addTop = height - 60 - 55;
+  // Centred, the odd half point to the left in either direction.
+  const double addLeft = std::floor((width - addWidth) / 2);
+  addButton->setFrame({rightToLeft ? width - addWidth - addLeft : addLeft, addTop, addWidth, 55});
+
+  const double descriptionWidth = std::max(0.0, width - 180);
+  const double descriptionHeight = descriptionLabel->preferredSize(descriptionWidth).height;
+  descriptionLabel->setFrame({90, addTop - descriptionGap - descriptionHeight, descriptionWidth, descriptionHeight});
+
+  // The grid takes the room that is left between the separator and the button.
+  const double gridTop = lineTop + 1 + 20;
+  if (collectionView)
+    collectionView->setFrame({20, gridTop, std::max(0.0, width - 40), std::max(0.0, addTop - 10 - gridTop)});
 }
 
 void MainViewController::updateData() {
@@ -275,6 +283,27 @@ std::shared_ptr<ui::CollectionViewCell> MainViewController::collectionViewCellFo
   appCell->delegate = std::static_pointer_cast<MainViewController>(shared_from_this());
   appCell->configure(*entry, true);
   return appCell;
+}
+
+std::optional<ui::Size> MainViewController::collectionViewSizeForItemAt(ui::CollectionView& view,
+                                                                       ui::IndexPath indexPath) {
+  if (view.tag != kTabRowTag) return std::nullopt;
+  auto chip = view.cellForItem(indexPath);
+  if (!chip) return std::nullopt;
+  // Chips of one row share one height, the tallest chip's: a title in
+  // another script brings its own font's line height, and a chip sized by it
+  // alone would stand shorter or taller than its neighbours. The row is laid
+  // out from its first item on, so the height is found once per layout.
+  if (indexPath.item == 0) {
+    tabChipHeight_ = 0;
+    for (int i = 0;; ++i) {
+      auto other = view.cellForItem({0, i});
+      if (!other) break;
+      tabChipHeight_ = std::max(tabChipHeight_, other->preferredSize().height);
+    }
+  }
+  const ui::Size own = chip->preferredSize();
+  return ui::Size{own.width, std::max(own.height, tabChipHeight_)};
 }
 
 void MainViewController::collectionViewDidSelectItemAt(ui::CollectionView& view, ui::IndexPath indexPath) {

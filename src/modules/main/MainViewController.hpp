@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "custom_elements/BlueButton.hpp"
@@ -31,6 +32,7 @@ class MainViewController : public ui::ViewController,
                               UserDefaultsManager& userDefaults = UserDefaultsManager::shared(),
                               ConfigManager& configManager = ConfigManager::shared());
 
+  void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 
@@ -50,6 +52,8 @@ class MainViewController : public ui::ViewController,
   std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAt(ui::CollectionView& collectionView,
                                                                       ui::IndexPath indexPath) override;
   void collectionViewDidSelectItemAt(ui::CollectionView& collectionView, ui::IndexPath indexPath) override;
+  std::optional<ui::Size> collectionViewSizeForItemAt(ui::CollectionView& collectionView,
+                                                      ui::IndexPath indexPath) override;
 
   void didSelectApp(const AppModel& app) override;
   void renameApp(const AppModel& model) override;
@@ -78,8 +82,11 @@ class MainViewController : public ui::ViewController,
   bool needCreatePassword = false;
 
  private:
+  void layoutRoot(ui::Size bounds, double settingsTop, double descriptionGap);
   void openEntry(std::size_t item);
   void selectTab(std::size_t index);
 
   MainRules::Lists lists_;
+  // The height every chip of the tab row takes (see collectionViewSizeForItemAt).
+  double tabChipHeight_ = 0;
 };

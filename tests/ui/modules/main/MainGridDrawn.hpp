@@ -125,6 +125,7 @@ class GridDrawn : public mainscreen::MainScreen {
       EXPECT_NEAR(text.y, c.y + 10, 1);
       EXPECT_NEAR(text.centreX(), c.centreX(), 1);
     }
+    expectChipsOfOneHeight(row);
     const Box rowBox = boxIn(row, *root), first = boxIn(*row.cellForItem({0, 0}), *root),
               second = boxIn(*row.cellForItem({0, 1}), *root);
     if (rightToLeft()) {
@@ -134,6 +135,86 @@ class GridDrawn : public mainscreen::MainScreen {
       EXPECT_NEAR(first.x, rowBox.x, 1) << "\"All\" starts the row on the left";
       EXPECT_GT(second.x, first.x);
     }
+  }
+
+  // Chips of one row stand level and share one height, whatever script
+  // their titles are in; in the pixels too, each chip's fill runs from its
+  // top to that common bottom and stops there.
+  void expectChipsOfOneHeight(ui::CollectionView& row) {
+    const auto windowRoot = window->rootViewController()->view();
+    const auto shot = testsupport::snapshot(*window, rightToLeft() ? "main-tabs-rtl" : "main-tabs");
+    ASSERT_FALSE(shot.empty());
+    const Box first = boxIn(*row.cellForItem({0, 0}), *windowRoot), rowBox = boxIn(row, *windowRoot);
+    int seen = 0;
+    for (int i = 0; i < row.numberOfItems(); ++i) {
+      auto chip = std::dynamic_pointer_cast<TopCollectionViewCell>(row.cellForItem({0, i}));
+      ASSERT_NE(chip, nullptr);
+      SCOPED_TRACE(chip->titleLabel->text());
+      const Box c = boxIn(*chip, *windowRoot);
+      EXPECT_NEAR(c.y, first.y, 0.5) << "chips of one row not level";
+      EXPECT_NEAR(c.height, first.height, 0.5) << "chips of one row of different heights";
+      // Pixels only of chips the row shows whole (the others are scrolled away).
+      if (c.x < rowBox.x || c.right() > rowBox.right()) continue;
+      ++seen;
+      const int x = static_cast<int>(c.centreX());
+      const auto top = testsupport::pixelAt(shot, x, static_cast<int>(c.y) + 3);
+      const auto bottom = testsupport::pixelAt(shot, x, static_cast<int>(c.bottom()) - 3);
+      const auto below = testsupport::pixelAt(shot, x, static_cast<int>(c.bottom()) + 3);
+      auto distance = [](const testsupport::Pixel& a, const testsupport::Pixel& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      };
+      EXPECT_LE(distance(top, bottom), 6) << "the chip's fill stops short of its bottom";
+      EXPECT_GE(distance(bottom, below), 20) << "the chip's fill runs on below its bottom";
+    }
+    EXPECT_GE(seen, 2) << "too few chips shown whole to compare";
+  }
+
+  // Where the screen's parts are drawn in a window of `size`: the gear in
+  // the trailing corner, the title under it, the illustration and the tab
+  // row under the title (the row 25 from the left and out to the right edge
+  // in either direction), the separator, the button centred 60 above the
+  // bottom, the invitation above it, the grid between separator and button.
+  void expectPartsPlaced(ui::Size size) {
+    const auto root = main->view();
+    const double width = size.width, height = size.height;
+    const double top = height > 800 ? 0 : 10;
+    auto leading = [&](double x, double w) { return rightToLeft() ? width - x - w : x; };
+    const Box gear = boxIn(*main->settingsButton, *root), title = boxIn(*main->titleLabel, *root),
+              add = boxIn(*main->addButton, *root), grid = boxIn(*main->collectionView, *root);
+    EXPECT_NEAR(gear.x, leading(width - 50, 30), 0.5);
+    EXPECT_NEAR(gear.y, top, 0.5);
+    EXPECT_NEAR(gear.width, 30, 0.5);
+    EXPECT_NEAR(gear.height, 30, 0.5);
+    EXPECT_NEAR(title.x, 25, 0.5);
+    EXPECT_NEAR(title.y, top + 45, 0.5);
+    EXPECT_NEAR(title.width, width - 50, 0.5);
+    EXPECT_NEAR(add.bottom(), height - 60, 0.5);
+    EXPECT_NEAR(add.height, 55, 0.5);
+    EXPECT_NEAR(add.centreX(), width / 2, 1);
+    EXPECT_NEAR(grid.x, 20, 0.5);
+    EXPECT_NEAR(grid.width, width - 40, 0.5);
+    EXPECT_NEAR(grid.bottom(), add.y - 10, 0.5);
+    if (main->appDatasourse().empty()) {
+      const Box image = boxIn(*main->imageView, *root), invitation = boxIn(*main->descriptionLabel, *root);
+      EXPECT_NEAR(image.x, 25, 0.5);
+      EXPECT_NEAR(image.y, title.bottom() + 15, 0.5);
+      EXPECT_NEAR(image.width, width - 50, 0.5);
+      EXPECT_NEAR(image.height, 330, 0.5);
+      EXPECT_NEAR(invitation.x, 90, 0.5);
+      EXPECT_NEAR(invitation.width, width - 180, 0.5);
+      EXPECT_NEAR(invitation.bottom(), add.y - (height > 800 ? 60 : 20), 0.5);
+      return;
+    }
+    const Box row = boxIn(*main->topCollectionView, *root), line = boxIn(*main->lineView, *root);
+    EXPECT_NEAR(row.x, 25, 0.5) << "the tab row keeps to the left margin";
+    EXPECT_NEAR(row.right(), width, 0.5) << "the tab row runs to the right edge";
+    EXPECT_NEAR(row.y, title.bottom() + 15, 0.5);
+    EXPECT_NEAR(row.height, 50, 0.5);
+    EXPECT_NEAR(line.x, 0, 0.5);
+    EXPECT_NEAR(line.width, width, 0.5);
+    EXPECT_NEAR(line.y, row.bottom() + 15, 0.5);
+    EXPECT_NEAR(line.height, 1, 0.5);
+    EXPECT_NEAR(grid.y, line.bottom() + 20, 0.5);
   }
 
   void expectMainScreenDrawnWhole(const char* when) {

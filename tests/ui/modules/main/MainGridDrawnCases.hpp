@@ -49,4 +49,32 @@ TEST_F(MainGrid, LaunchWithStoredEntriesThenSettingsTheCatalogueAndATab) {
   expectMainScreenDrawnWhole("back on the first tab");
 }
 
+TEST_F(MainGrid, PartsPlacedOnATallAndAShortWindowEmptyFullAndUnderATab) {
+  for (const ui::Size size : {ui::Size{390, 844}, ui::Size{375, 667}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height)));
+    for (const auto& app : store().fetchApps()) store().deleteApp(app);
+    window.reset();
+    main.reset();
+    nav = ui::NavigationController::create(std::make_shared<ui::ViewController>());
+    window = testsupport::makeShownWindow(nav, size);
+    openMainScreen();
+    {
+      SCOPED_TRACE("empty");
+      expectPartsPlaced(size);
+    }
+    for (const auto& entry : griddrawn::storedEntries()) store().add(entry);
+    main->updateData();
+    ASSERT_TRUE(testsupport::waitUntilStill(*window));
+    {
+      SCOPED_TRACE("with entries");
+      expectPartsPlaced(size);
+    }
+    ASSERT_TRUE(tapTab("Gmail"));
+    ASSERT_TRUE(testsupport::waitUntilStill(*window));
+    SCOPED_TRACE("under a tab");
+    expectPartsPlaced(size);
+    expectChipsDrawnWhole();
+  }
+}
+
 }  // namespace
