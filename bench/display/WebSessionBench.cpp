@@ -10,7 +10,7 @@
 //   - close-to-captured at 500 cookies: the close button until the swap is idle.
 // Every page tells the server when its load event fired, so every side is
 // timed to the same moment. Run under a display (xvfb-run -a).
-#include <gtk/gtk.h>
+#include <gtkmm.h>
 
 #include <cstdio>
 #include <map>
@@ -21,6 +21,7 @@
 #include "../support/Launch.hpp"
 #include "../support/Seed.hpp"
 #include "managers/CoreDataManager.hpp"
+#include "managers/NetworkMonitorObserver.hpp"
 #include "managers/UserDefaultsManager.hpp"
 #include "modules/WebScreens.hpp"
 #include "modules/main/MainViewController.hpp"
@@ -29,6 +30,7 @@
 #include "modules/web_screen/WebScreen.hpp"
 #include "modules/web_screen/WebScreenRules.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/services/core/AppPlatform.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/Window.hpp"
@@ -139,6 +141,8 @@ struct MainScene {
   std::map<int, int> items;
 
   MainScene() {
+    // As the splash does in the program: the screens ask whether there is a connection.
+    NetworkMonitorObserver::shared().startMonitoring();
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
     nav->pushViewController(main, false);
@@ -217,8 +221,11 @@ void printRow(const char* what, const std::vector<double>& values, double warm) 
 
 int main() {
   useScratchFolders();
-  gtk_init();
   dispatch::MainQueue::bindToCurrentThread();
+  services::AppPlatform::configure();
+  auto app = Gtk::Application::create("com.brindlecove.WebSessionBench", Gio::Application::Flags::NON_UNIQUE);
+  app->register_application();
+  app->hold();
   WebScreens::use(*brindlecove_web_screens());
   Bench bench;
   bench.seed();
