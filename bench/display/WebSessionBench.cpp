@@ -12,8 +12,12 @@
 // timed to the same moment. Run under a display (xvfb-run -a).
 #include <gtkmm.h>
 
+#include <atomic>
 #include <cstdio>
+#include <future>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,34 +57,78 @@ double minimum(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
-struct Bench {
-  webtest::LoopbackServer server;
-  // When each page's load event was told, by its query ("k=...").
-  std::map<std::string, long long> loadedAt;
+// The loopback server on a thread of its own, so that the pages are
+// answered at once whatever the main thread (the screens under test) is
+// doing, as a remote service would.
+class ServerThread {
+ public:
+  explicit ServerThread(std::function<void(webtest::LoopbackServer&)> setup) {
+    std::promise<void> ready;
+    thread_ = std::thread([&] {
+      g_main_context_push_thread_default(context_);
+      server_ = std::make_unique<webtest::LoopbackServer>();
+      setup(*server_);
+      ready.set_value();
+      while (!stop_) g_main_context_iteration(context_, TRUE);
+      server_.reset();
+      g_main_context_pop_thread_default(context_);
+    });
+    ready.get_future().wait();
+  }
+  ~ServerThread() {
+    stop_ = true;
+    g_main_context_wakeup(context_);
+    thread_.join();
+    g_main_context_unref(context_);
+  }
+  // Read-only once running.
+  const webtest::LoopbackServer& server() const { return *server_; }
 
-  Bench() {
+ private:
+  GMainContext* context_ = g_main_context_new();
+  std::unique_ptr<webtest::LoopbackServer> server_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+struct Bench {
+  // When each page's load event was told, by its query ("k=..."); written on the server's thread.
+  std::mutex mutex;
+  std::map<std::string, long long> loadedAt;
+  ServerThread thread{[this](webtest::LoopbackServer& server) {
     std::string page = "<!doctype html><title>bench</title><h1>Account</h1>";
     for (int i = 0; i < 200; ++i) page += "<p>Line " + std::to_string(i) + " of the loopback page.</p>";
     page += "<script>addEventListener('load', () => fetch('/loaded' + location.search));</script>";
     server.page("/page", page);
     server.on("/loaded", [this](const webtest::Request& request) {
+      std::lock_guard lock(mutex);
       loadedAt[request.query] = g_get_monotonic_time();
       return webtest::Response{200, "text/plain", "ok", {}};
     });
-  }
+  }};
+  const webtest::LoopbackServer& server = thread.server();
 
   std::string url(const std::string& key) const { return server.url("/page") + "?k=" + key; }
 
+  long long loadedTime(const std::string& key) {
+    std::lock_guard lock(mutex);
+    auto found = loadedAt.find("k=" + key);
+    return found == loadedAt.end() ? -1 : found->second;
+  }
+
   // Microseconds from `start` until the page with `key` told its load; -1 when it never did.
   double waitLoaded(const std::string& key, long long start) {
-    if (!spinUntil([&] { return loadedAt.count("k=" + key) > 0; }, 30s)) {
+    if (!spinUntil([&] { return loadedTime(key) >= 0; }, 30s)) {
       std::fprintf(stderr, "the page %s never loaded\n", key.c_str());
       return -1;
     }
-    return static_cast<double>(loadedAt["k=" + key] - start);
+    return static_cast<double>(loadedTime(key) - start);
   }
 
-  void forget(const std::string& key) { loadedAt.erase("k=" + key); }
+  void forget(const std::string& key) {
+    std::lock_guard lock(mutex);
+    loadedAt.erase("k=" + key);
+  }
 
   // The stored entries as a returning user has them: ~100 KB of local
   // storage each, and `cookies` cookies of several domains.
