@@ -1,199 +1,330 @@
-// Opening and closing an entry against a bare web view on the same loopback
-// page: open-to-loaded and close-to-captured, printed as numbers and ratios.
-// Run under a display (xvfb-run -a).
-#include <gtk/gtk.h>
-#include <unistd.h>
+// What a user waits for around an entry's page, against bare web views on
+// the same loopback page in the same run:
+//   - open-to-loaded: a tap on the entry on the real main screen until the
+//     page's load event, for opens after a close (in this process) and for
+//     the first open after launch (the real program, started afresh and
+//     left idle on its main screen before the tap), at 0 and 500 cookies;
+//   - the baselines: a warm bare view (one long-lived view whose process
+//     keeps running, loading the page anew) and a cold one (a new view that
+//     starts its own process);
+//   - close-to-captured at 500 cookies: the close button until the swap is idle.
+// Every page tells the server when its load event fired, so every side is
+// timed to the same moment. Run under a display (xvfb-run -a).
+#include <gtkmm.h>
 
-#include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../../tests/web/support/LoopbackServer.hpp"
-#include "managers/AppModel.hpp"
+#include "../support/Launch.hpp"
+#include "../support/Seed.hpp"
+#include "managers/CoreDataManager.hpp"
+#include "managers/NetworkMonitorObserver.hpp"
 #include "managers/UserDefaultsManager.hpp"
+#include "modules/WebScreens.hpp"
+#include "modules/main/MainViewController.hpp"
 #include "modules/web_screen/SessionSwapCoordinator.hpp"
+#include "modules/web_screen/SpareWebView.hpp"
+#include "modules/web_screen/WebScreen.hpp"
 #include "modules/web_screen/WebScreenRules.hpp"
-#include "modules/web_screen/WebSessionSwap.hpp"
 #include "platform/dispatch/MainQueue.hpp"
-#include "platform/web/CookieStore.hpp"
+#include "platform/services/core/AppPlatform.hpp"
+#include "platform/ui/CollectionView.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/Window.hpp"
 #include "platform/web/WebView.hpp"
-#include "platform/web/WebsiteDataStore.hpp"
+#include "web/support/LoopbackServer.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 7;
+using namespace benchsupport;
+using namespace std::chrono_literals;
 
-bool spinUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(30)) {
-  const auto deadline = Clock::now() + timeout;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    if (!done()) g_usleep(200);
+constexpr int kRounds = 5;
+constexpr int kCookieCounts[] = {0, 500};
+// Long enough for the main screen to be drawn and idle, and its spare up.
+constexpr int kIdleBeforeFirstTapMs = 2500;
+
+std::string titleFor(int cookies) { return "Bench " + std::to_string(cookies); }
+
+double minimum(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+// The loopback server on a thread of its own, so that the pages are
+// answered at once whatever the main thread (the screens under test) is
+// doing, as a remote service would.
+class ServerThread {
+ public:
+  explicit ServerThread(std::function<void(webtest::LoopbackServer&)> setup) {
+    std::promise<void> ready;
+    thread_ = std::thread([&] {
+      g_main_context_push_thread_default(context_);
+      server_ = std::make_unique<webtest::LoopbackServer>();
+      setup(*server_);
+      ready.set_value();
+      while (!stop_) g_main_context_iteration(context_, TRUE);
+      server_.reset();
+      g_main_context_pop_thread_default(context_);
+    });
+    ready.get_future().wait();
   }
-  return true;
-}
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void useTemporaryFolders() {
-  std::string root = (std::filesystem::temp_directory_path() / "brindlecove-bench-XXXXXX").string();
-  if (!mkdtemp(root.data())) std::abort();
-  for (auto [var, sub] : {std::pair{"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"},
-                          {"XDG_STATE_HOME", "state"}, {"XDG_CONFIG_HOME", "config"}}) {
-    std::filesystem::create_directories(std::filesystem::path(root) / sub);
-    setenv(var, (std::filesystem::path(root) / sub).c_str(), 1);
+  ~ServerThread() {
+    stop_ = true;
+    g_main_context_wakeup(context_);
+    thread_.join();
+    g_main_context_unref(context_);
   }
-}
+  // Read-only once running.
+  const webtest::LoopbackServer& server() const { return *server_; }
+
+ private:
+  GMainContext* context_ = g_main_context_new();
+  std::unique_ptr<webtest::LoopbackServer> server_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 struct Bench {
-  webtest::LoopbackServer server;
-  GtkWidget* window = gtk_window_new();
-
-  Bench() {
+  // When each page's load event was told, by its query ("k=..."); written on the server's thread.
+  std::mutex mutex;
+  std::map<std::string, long long> loadedAt;
+  ServerThread thread{[this](webtest::LoopbackServer& server) {
     std::string page = "<!doctype html><title>bench</title><h1>Account</h1>";
     for (int i = 0; i < 200; ++i) page += "<p>Line " + std::to_string(i) + " of the loopback page.</p>";
+    page += "<script>addEventListener('load', () => fetch('/loaded' + location.search));</script>";
     server.page("/page", page);
-    gtk_window_set_default_size(GTK_WINDOW(window), 390, 844);
-    gtk_window_present(GTK_WINDOW(window));
+    server.on("/loaded", [this](const webtest::Request& request) {
+      std::lock_guard lock(mutex);
+      loadedAt[request.query] = g_get_monotonic_time();
+      return webtest::Response{200, "text/plain", "ok", {}};
+    });
+  }};
+  const webtest::LoopbackServer& server = thread.server();
+
+  std::string url(const std::string& key) const { return server.url("/page") + "?k=" + key; }
+
+  long long loadedTime(const std::string& key) {
+    std::lock_guard lock(mutex);
+    auto found = loadedAt.find("k=" + key);
+    return found == loadedAt.end() ? -1 : found->second;
   }
 
-  std::string url() const { return server.url("/page"); }
-
-  void show(web::WebView& view) { gtk_window_set_child(GTK_WINDOW(window), view.gtkWidget()); }
-  void hide() { gtk_window_set_child(GTK_WINDOW(window), nullptr); }
-
-  // Told when the page is done, the way a screen is.
-  struct Finish : web::NavigationDelegate {
-    bool done = false;
-    void didFinishNavigation(web::WebView&) override { done = true; }
-    void didFailNavigation(web::WebView&, const web::NavigationError& e) override { fail(e); }
-    void didFailProvisionalNavigation(web::WebView&, const web::NavigationError& e) override { fail(e); }
-    void fail(const web::NavigationError& error) {
-      std::fprintf(stderr, "load failed: %s\n", error.message.c_str());
-      done = true;
+  // Microseconds from `start` until the page with `key` told its load; -1 when it never did.
+  double waitLoaded(const std::string& key, long long start) {
+    if (!spinUntil([&] { return loadedTime(key) >= 0; }, 30s)) {
+      std::fprintf(stderr, "the page %s never loaded\n", key.c_str());
+      return -1;
     }
-  };
-
-  static std::shared_ptr<Finish> watch(web::WebView& view) {
-    auto finish = std::make_shared<Finish>();
-    view.setNavigationDelegate(finish);
-    return finish;
+    return static_cast<double>(loadedTime(key) - start);
   }
 
-  static bool loaded(const std::shared_ptr<Finish>& finish) {
-    return spinUntil([&] { return finish->done; });
+  void forget(const std::string& key) {
+    std::lock_guard lock(mutex);
+    loadedAt.erase("k=" + key);
   }
 
-  double bareOpen() {
-    const auto start = Clock::now();
-    auto view = std::make_unique<web::WebView>();
-    auto finish = watch(*view);
-    show(*view);
-    view->load({url()});
-    if (!loaded(finish)) std::fprintf(stderr, "bare load timed out\n");
-    const double took = ms(Clock::now() - start);
-    // A closed entry takes its page's process with it, so the next entry
-    // starts one afresh; the bare view leaves the same state behind, or the
-    // side measured after it would find a process ready and look faster.
-    bool ended = false;
-    view->endPage([&] { ended = true; });
-    if (!spinUntil([&] { return ended; })) std::fprintf(stderr, "bare page did not end\n");
-    hide();
-    return took;
-  }
-
-  AppModel entryWith(int cookies) {
-    AppModel model;
-    model.id = "bench-" + std::to_string(cookies);
-    model.groupName = "Service";
-    model.url = url();
-    std::vector<web::HTTPCookie> jar;
-    const std::int64_t later = g_get_real_time() / G_USEC_PER_SEC + 86400;
-    for (int i = 0; i < cookies; ++i) {
-      web::HTTPCookie c;
-      c.name = "c" + std::to_string(i);
-      c.value = std::string(40, 'v');
-      c.domain = i % 2 ? "127.0.0.1" : ".example" + std::to_string(i % 7) + ".test";
-      c.path = "/";
-      c.expires = later;
-      jar.push_back(c);
+  // The stored entries as a returning user has them: ~100 KB of local
+  // storage each, and `cookies` cookies of several domains.
+  void seed() {
+    seedReturningUser(titleFor(kCookieCounts[0]), url("entry0"));
+    for (std::size_t i = 1; i < std::size(kCookieCounts); ++i) {
+      const int count = kCookieCounts[i];
+      CoreDataManager::shared().add(
+          AppModel{std::nullopt, "Telegram", titleFor(count), "Telegram", url("entry" + std::to_string(count))});
     }
     auto& defaults = UserDefaultsManager::shared();
-    defaults.saveCookies(jar, *model.id);
-    nlohmann::json storage = nlohmann::json::object();
-    for (int i = 0; i < 100; ++i) storage["key" + std::to_string(i)] = std::string(1000, 'x');  // ~100 KB
-    defaults.userDefaults.setDictionary(WebScreenRules::localStorageKey(model), storage);
-    defaults.userDefaults.setString(WebScreenRules::localOriginKey(model), server.origin());
-    return model;
+    for (const auto& model : CoreDataManager::shared().fetchApps()) {
+      const int count = std::stoi(model.title.substr(model.title.find(' ') + 1));
+      std::vector<web::HTTPCookie> jar;
+      const std::int64_t later = g_get_real_time() / G_USEC_PER_SEC + 86400;
+      for (int i = 0; i < count; ++i) {
+        web::HTTPCookie c;
+        c.name = "c" + std::to_string(i);
+        c.value = std::string(40, 'v');
+        c.domain = i % 2 ? "127.0.0.1" : ".example" + std::to_string(i % 7) + ".test";
+        c.path = "/";
+        c.expires = later;
+        jar.push_back(c);
+      }
+      defaults.saveCookies(jar, *model.id);
+      nlohmann::json storage = nlohmann::json::object();
+      for (int i = 0; i < 100; ++i) storage["key" + std::to_string(i)] = std::string(1000, 'x');
+      defaults.userDefaults.setDictionary(WebScreenRules::localStorageKey(model), storage);
+      defaults.userDefaults.setString(WebScreenRules::localOriginKey(model), server.origin());
+    }
   }
 
-  std::shared_ptr<web::WebView> openEntry(const AppModel& model, double& took) {
-    auto& defaults = UserDefaultsManager::shared();
-    const auto start = Clock::now();
-    auto view = std::make_shared<web::WebView>(WebSessionSwap::configurationFor(model, defaults));
-    auto finish = watch(*view);
-    show(*view);
-    WebSessionSwap::restoreAndLoad(model, defaults, view, {*model.url});
-    if (!loaded(finish)) std::fprintf(stderr, "entry load timed out\n");
-    took = ms(Clock::now() - start);
-    return view;
-  }
-
-  double closeEntry(const AppModel& model, std::shared_ptr<web::WebView> view) {
-    bool finished = false;
-    const auto start = Clock::now();
-    WebSessionSwap::capture(model, UserDefaultsManager::shared(), view, [&] { finished = true; });
-    if (!spinUntil([&] { return finished; })) std::fprintf(stderr, "capture timed out\n");
-    const double took = ms(Clock::now() - start);
-    hide();
-    return took;
+  // The real program, started afresh, its main screen left idle, then the entry tapped.
+  double firstOpenAfterLaunch(int cookies) {
+    const std::string key = "entry" + std::to_string(cookies);
+    forget(key);
+    const long long launchedAt = g_get_monotonic_time();
+    Launched app(BRINDLECOVE_APP, {},
+                 {{"BRINDLECOVE_PROBE_MARKER", titleFor(cookies)},
+                  {"BRINDLECOVE_PROBE_TAP", titleFor(cookies)},
+                  {"BRINDLECOVE_PROBE_TAP_DELAY_MS", std::to_string(kIdleBeforeFirstTapMs)}});
+    const double tapped = app.microsecondsTo("tapped", 30s);
+    if (tapped < 0) {
+      std::fprintf(stderr, "the entry was never tapped\n");
+      return -1;
+    }
+    const double loaded = waitLoaded(key, launchedAt);
+    return loaded < 0 ? -1 : (loaded - tapped) / 1000.0;
   }
 };
+
+// The real main screen in this process, over the same stores.
+struct MainScene {
+  std::shared_ptr<MainViewController> main = std::make_shared<MainViewController>();
+  std::shared_ptr<ui::NavigationController> nav = ui::NavigationController::create(std::make_shared<ui::ViewController>());
+  std::unique_ptr<ui::Window> window = std::make_unique<ui::Window>();
+  // Grid item of each entry, by cookie count.
+  std::map<int, int> items;
+
+  MainScene() {
+    // As the splash does in the program: the screens ask whether there is a connection.
+    NetworkMonitorObserver::shared().startMonitoring();
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    nav->pushViewController(main, false);
+    settle(2s);
+  }
+
+  std::shared_ptr<WebScreen> shown() const { return std::dynamic_pointer_cast<WebScreen>(main->presentedViewController()); }
+
+  // Time from the tap to the page's load event, in ms.
+  double open(Bench& bench, int item, const std::string& key) {
+    bench.forget(key);
+    const long long start = g_get_monotonic_time();
+    if (!main->collectionView->tapItem(item)) std::fprintf(stderr, "grid item %d could not be tapped\n", item);
+    const double took = bench.waitLoaded(key, start);
+    return took < 0 ? -1 : took / 1000.0;
+  }
+
+  // Time from the close button until the swap is idle, in ms.
+  double close() {
+    auto screen = shown();
+    if (!screen) return -1;
+    spinUntil([&] { return screen->isBeingShown(); }, 5s);
+    const auto start = std::chrono::steady_clock::now();
+    screen->crossButton->tap();
+    spinUntil([] { return SessionSwapCoordinator::shared().isIdle(); }, 20s);
+    const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    spinUntil([&] { return main->presentedViewController() == nullptr; }, 5s);
+    return took;
+  }
+
+  void findItems() {
+    for (int item = 0; item < static_cast<int>(std::size(kCookieCounts)); ++item) {
+      main->collectionView->tapItem(item);
+      spinUntil([&] { return shown() != nullptr; }, 5s);
+      if (auto screen = shown()) {
+        const auto& title = screen->model->title;
+        items[std::stoi(title.substr(title.find(' ') + 1))] = item;
+      }
+      close();
+    }
+  }
+};
+
+// A bare view of the engine in a window of its own, on the shared session.
+struct BareView {
+  GtkWidget* window = gtk_window_new();
+  std::unique_ptr<web::WebView> view = std::make_unique<web::WebView>();
+
+  BareView() {
+    gtk_window_set_default_size(GTK_WINDOW(window), 390, 844);
+    gtk_window_set_child(GTK_WINDOW(window), view->gtkWidget());
+    gtk_window_present(GTK_WINDOW(window));
+  }
+  ~BareView() {
+    bool ended = false;
+    view->endPage([&] { ended = true; });
+    spinUntil([&] { return ended; }, 5s);
+    gtk_window_destroy(GTK_WINDOW(window));
+  }
+
+  double load(Bench& bench, const std::string& key) {
+    bench.forget(key);
+    const long long start = g_get_monotonic_time();
+    view->load({bench.url(key)});
+    const double took = bench.waitLoaded(key, start);
+    return took < 0 ? -1 : took / 1000.0;
+  }
+};
+
+void printRow(const char* what, const std::vector<double>& values, double warm) {
+  const double mid = median(values);
+  std::printf("%-44s %8.1f %8.1f %8.2f\n", what, minimum(values), mid, warm > 0 ? mid / warm : 0);
+}
 
 }  // namespace
 
 int main() {
-  useTemporaryFolders();
-  gtk_init();
+  useScratchFolders();
   dispatch::MainQueue::bindToCurrentThread();
+  services::AppPlatform::configure();
+  auto app = Gtk::Application::create("com.brindlecove.WebSessionBench", Gio::Application::Flags::NON_UNIQUE);
+  app->register_application();
+  app->hold();
+  WebScreens::use(*brindlecove_web_screens());
   Bench bench;
+  bench.seed();
 
-  // Warm up the engine once (libraries, network process); every open, bare or
-  // entry, then starts its page's process as an entry does after a close.
-  bench.bareOpen();
-
-  std::printf("%-10s %12s %12s %8s %14s\n", "cookies", "bare ms", "open ms", "ratio", "close ms");
-  for (int cookies : {0, 50, 500}) {
-    const auto model = bench.entryWith(cookies);
-    std::vector<double> bare, open, close;
-    for (int round = 0; round < kRounds; ++round) {
-      // Let the engine finish tearing down the previous view before each
-      // measurement, so both sides start from the same state.
-      spinUntil([] { return false; }, std::chrono::seconds(1));
-      bare.push_back(bench.bareOpen());
-      spinUntil([] { return false; }, std::chrono::seconds(1));
-      double took = 0;
-      auto view = bench.openEntry(model, took);
-      open.push_back(took);
-      close.push_back(bench.closeEntry(model, view));
+  // First opens after launch, before this process loads any page itself.
+  std::map<int, std::vector<double>> first;
+  bench.firstOpenAfterLaunch(kCookieCounts[0]);  // one start first, so no side pays for a cold disk cache
+  for (int round = 0; round < kRounds; ++round)
+    for (int cookies : kCookieCounts) {
+      settle(300ms);
+      first[cookies].push_back(bench.firstOpenAfterLaunch(cookies));
     }
-    std::printf("%-10d %12.1f %12.1f %8.2f %14.1f\n", cookies, median(bare), median(open),
-                median(open) / median(bare), median(close));
+
+  MainScene scene;
+  scene.findItems();
+  BareView warm;
+  warm.load(bench, "warm-start");
+
+  std::vector<double> warmTimes, coldTimes, closeTimes;
+  std::map<int, std::vector<double>> afterClose;
+  int serial = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    settle(500ms);
+    warmTimes.push_back(warm.load(bench, "warm" + std::to_string(serial++)));
+    settle(500ms);
+    {
+      BareView cold;
+      coldTimes.push_back(cold.load(bench, "cold" + std::to_string(serial++)));
+    }
+    for (int cookies : kCookieCounts) {
+      // A person takes a moment between a close and the next open.
+      spinUntil([] { return SpareWebView::held() != nullptr; }, 5s);
+      settle(1s);
+      afterClose[cookies].push_back(scene.open(bench, scene.items[cookies], "entry" + std::to_string(cookies)));
+      settle(300ms);
+      const double closed = scene.close();
+      if (cookies == 500) closeTimes.push_back(closed);
+    }
   }
 
-  std::printf("targets: open ratio <= 1.3 at 50 cookies and <= 1.5 at 500, close at 500 cookies < 50 ms "
-              "(memory: MemoryBench)\n");
+  const double warmMedian = median(warmTimes);
+  std::printf("open-to-loaded, %d rounds (ms)                 %8s %8s %8s\n", kRounds, "min", "median", "x warm");
+  printRow("bare view, warm (process running)", warmTimes, warmMedian);
+  printRow("bare view, cold (starts a process)", coldTimes, warmMedian);
+  for (int cookies : kCookieCounts) {
+    const std::string after = "entry, after a close, " + std::to_string(cookies) + " cookies";
+    printRow(after.c_str(), afterClose[cookies], warmMedian);
+    const std::string launch = "entry, first after launch, " + std::to_string(cookies) + " cookies";
+    printRow(launch.c_str(), first[cookies], warmMedian);
+  }
+  std::printf("close-to-captured, 500 cookies (ms): min %.1f median %.1f\n", minimum(closeTimes), median(closeTimes));
+  std::printf("targets: every entry open <= 3.0x the warm bare view; close-to-captured at 500 cookies <= 30 ms\n");
   return 0;
 }

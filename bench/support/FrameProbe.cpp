@@ -6,7 +6,8 @@
 //               BRINDLECOVE_PROBE_MARKER was drawn
 //   tapped <t>  after BRINDLECOVE_PROBE_TAP was given: the label with that
 //               text was tapped (its nearest click gesture released), once,
-//               after the marker was drawn
+//               after the marker was drawn (and, with
+//               BRINDLECOVE_PROBE_TAP_DELAY_MS, that many ms after it)
 #include <gtk/gtk.h>
 #include <malloc.h>
 
@@ -19,7 +20,8 @@ namespace {
 FILE* out = nullptr;
 const char* markerText = nullptr;
 const char* tapText = nullptr;
-bool framed = false, marked = false, tapped = false;
+unsigned tapDelayMs = 0;
+bool framed = false, marked = false, tapped = false, tapPlanned = false;
 
 void note(const char* what) {
   std::fprintf(out, "%s %lld\n", what, static_cast<long long>(g_get_monotonic_time()));
@@ -53,6 +55,8 @@ gboolean tap(gpointer window) {
     g_object_unref(controllers);
     if (tapped) break;
   }
+  // Not there yet: the next frame tries again.
+  if (!tapped) tapPlanned = false;
   return G_SOURCE_REMOVE;
 }
 
@@ -71,7 +75,13 @@ void afterPaint(GdkFrameClock*, gpointer window) {
       if (std::getenv("BRINDLECOVE_PROBE_TRIM")) malloc_trim(0);
     }
   }
-  if (marked && tapText && !tapped) g_idle_add(tap, window);
+  if (marked && tapText && !tapped && !tapPlanned) {
+    tapPlanned = true;
+    if (tapDelayMs)
+      g_timeout_add(tapDelayMs, tap, window);
+    else
+      g_idle_add(tap, window);
+  }
 }
 
 void watch(GtkWidget* widget) {
@@ -108,6 +118,7 @@ __attribute__((constructor)) void start() {
   if (!out) return;
   markerText = std::getenv("BRINDLECOVE_PROBE_MARKER");
   tapText = std::getenv("BRINDLECOVE_PROBE_TAP");
+  if (const char* delay = std::getenv("BRINDLECOVE_PROBE_TAP_DELAY_MS")) tapDelayMs = std::strtoul(delay, nullptr, 10);
   // Children (the web engine's processes) must not load the probe again.
   unsetenv("LD_PRELOAD");
   g_idle_add_full(G_PRIORITY_HIGH, install, nullptr, nullptr);

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/ui/View.hpp"
+
 namespace WebScreens {
 
 namespace {
@@ -29,7 +32,36 @@ const Table& screens() {
   return *linked;
 }
 
+using namespace std::chrono_literals;
+constexpr auto kIdleBeforeReadying = 1000ms;
+constexpr auto kRetryUntilShown = 100ms;
+constexpr int kShownTries = 100;
+
+// Waits for the screen's next frame, then for it to stay idle, then readies
+// the first open. A screen not on the window yet is asked again shortly.
+void readyAfterDrawn(std::weak_ptr<ui::View> weak, int triesLeft) {
+  auto screen = weak.lock();
+  if (!screen || triesLeft <= 0) return;
+  const bool waiting = screen->afterNextFrame([weak] {
+    dispatch::MainQueue::after(kIdleBeforeReadying, [weak] {
+      // The main screen is gone (the application is ending): nothing to ready.
+      if (weak.expired()) return;
+      const auto& table = screens();
+      if (table.prepareFirstOpen) table.prepareFirstOpen();
+    });
+  });
+  if (!waiting)
+    dispatch::MainQueue::after(kRetryUntilShown, [weak, triesLeft] { readyAfterDrawn(weak, triesLeft - 1); });
+}
+
 }  // namespace
+
+void prepareFirstOpenWhenIdle(const std::shared_ptr<ui::View>& mainScreen) {
+  static bool asked = false;
+  if (asked || !mainScreen) return;
+  asked = true;
+  readyAfterDrawn(mainScreen, kShownTries);
+}
 
 std::shared_ptr<ui::ViewController> entryScreen(const AppModel& model) { return screens().entryScreen(model); }
 

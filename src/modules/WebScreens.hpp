@@ -6,6 +6,7 @@
 #include "managers/AppModel.hpp"
 
 namespace ui {
+class View;
 class ViewController;
 }
 
@@ -23,6 +24,8 @@ struct Table {
   // Saves the entry whose page is open, as its close button would; `done`
   // runs once that is finished or has run out of time.
   void (*captureOpenVisit)(std::function<void()> done);
+  // Readies the first entry's page ahead of its open.
+  void (*prepareFirstOpen)();
 };
 
 std::shared_ptr<ui::ViewController> entryScreen(const AppModel& model);
@@ -30,6 +33,12 @@ std::shared_ptr<ui::ViewController> documentScreen(const std::string& url);
 // The application is ending: the open entry, if any, is saved first. With
 // no web screen ever opened there is nothing to save and `done` runs at once.
 void captureOpenVisit(std::function<void()> done);
+
+// Called when the main screen appears: once it has been drawn and left idle
+// for about a second, the web engine is loaded and the first entry's page
+// readied, so that the first open does not pay for starting the engine.
+// Only the first call counts.
+void prepareFirstOpenWhenIdle(const std::shared_ptr<ui::View>& mainScreen);
 
 // Uses screens linked into the program instead of loading the module.
 void use(const Table& table);

@@ -57,6 +57,7 @@ void MainViewController::viewDidLoad() {
 void MainViewController::viewWillAppear(bool animated) {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
   updateData();
+  WebScreens::prepareFirstOpenWhenIdle(view());
 }
 
 void MainViewController::showPasswordIfNeeded() {

@@ -4,6 +4,7 @@
 #include "managers/NetworkMonitorObserver.hpp"
 #include "managers/UserDefaultsManager.hpp"
 #include "modules/web_screen/WebScreenRules.hpp"
+#include "modules/web_screen/SpareWebView.hpp"
 #include "modules/web_screen/WebSessionSwap.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
@@ -109,7 +110,8 @@ void WebScreen::setup() {
   // Without an address the screen is the bar alone.
   if (!model || !model->url) return;
 
-  webView = std::make_shared<web::WebView>(WebSessionSwap::configurationFor(*model, userDefaultsManager));
+  // Usually the view readied after the last close, its process already up.
+  webView = SpareWebView::take(WebSessionSwap::configurationFor(*model, userDefaultsManager));
   // The engine has no content-mode switch: the desktop site is asked for by
   // the desktop agent; every other service gets the engine's own agent.
   if (WebScreenRules::isDesktopService(model->groupName))
@@ -191,7 +193,12 @@ void WebScreen::saveSession() {
   // An entry without a web view never had its state put into the store, so
   // there is nothing of it to take out.
   if (!webView) return;
-  WebSessionSwap::capture(model.value_or(AppModel{}), userDefaultsManager, webView);
+  // Once the page is gone and the store is empty, the next open's view
+  // starts its process.
+  std::weak_ptr<web::WebView> closed = webView;
+  WebSessionSwap::capture(model.value_or(AppModel{}), userDefaultsManager, webView, [closed] {
+    if (auto view = closed.lock()) SpareWebView::prepareAfter(view);
+  });
 }
 
 void WebScreen::forwardAction() {

@@ -2,6 +2,7 @@
 #include "modules/WebScreens.hpp"
 #include "modules/settings/WebViewController.hpp"
 #include "modules/web_screen/WebScreen.hpp"
+#include "modules/web_screen/SpareWebView.hpp"
 #include "modules/web_screen/WebSessionSwap.hpp"
 
 namespace {
@@ -21,7 +22,9 @@ std::shared_ptr<ui::ViewController> documentScreen(const std::string& url) {
 
 void captureOpenVisit(std::function<void()> done) { WebSessionSwap::captureOpenVisit(std::move(done)); }
 
-const WebScreens::Table kScreens{entryScreen, documentScreen, captureOpenVisit};
+void prepareFirstOpen() { SpareWebView::prepareAfter(nullptr); }
+
+const WebScreens::Table kScreens{entryScreen, documentScreen, captureOpenVisit, prepareFirstOpen};
 
 }  // namespace
 

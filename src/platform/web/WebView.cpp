@@ -198,8 +198,30 @@ void WebView::installUserScripts() {
   }
 }
 
+void WebView::setConfiguration(WebViewConfiguration configuration) {
+  if (everLoaded_) return;
+  configuration_ = std::move(configuration);
+  installUserScripts();
+}
+
+void WebView::startWebProcess() {
+  if (everLoaded_ || hasEnded()) return;
+  // Asking is what starts the process; the answer says it is up.
+  webkit_web_view_evaluate_javascript(
+      signals_->view.get(), "0", 1, nullptr, nullptr, signals_->cancellable.get(),
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::weak_ptr<WebView*>> alive(static_cast<std::weak_ptr<WebView*>*>(data));
+        GErrorPtr error;
+        GRef<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, error.out()));
+        if (auto view = alive->lock(); view && !error) (*view)->processStarted_ = true;
+      },
+      new std::weak_ptr<WebView*>(alive_));
+}
+
 void WebView::load(const URLRequest& request) {
   if (hasEnded()) return;
+  everLoaded_ = true;
+  if (!committed_) firstRequest_ = request;
   signals_->timedOut = false;
   webkit_web_view_load_uri(signals_->view.get(), request.url.c_str());
   startTimeout(request.timeoutInterval);
@@ -243,6 +265,25 @@ bool WebView::hasEnded() const { return end_ != End::running; }
 
 void WebView::pageGone() {
   if (end_ == End::running) {  // the engine's process went by itself
+    processLost_ = true;
+    // A view that never loaded had nothing in it to lose: its first load
+    // starts a process anew.
+    if (!everLoaded_) return;
+    // The process went before the first page was even committed (it died
+    // just as the view was handed its first load): nothing of a page is
+    // lost, so that load is asked for once more, in a new process.
+    if (!committed_ && firstRequest_ && !firstLoadRetried_) {
+      firstLoadRetried_ = true;
+      g_idle_add_full(
+          G_PRIORITY_DEFAULT,
+          +[](gpointer data) -> gboolean {
+            auto* alive = static_cast<std::weak_ptr<WebView*>*>(data);
+            if (auto view = alive->lock()) (*view)->load(*(*view)->firstRequest_);
+            return G_SOURCE_REMOVE;
+          },
+          new std::weak_ptr<WebView*>(alive_), +[](gpointer data) { delete static_cast<std::weak_ptr<WebView*>*>(data); });
+      return;
+    }
     end_ = End::ended;
     return;
   }
@@ -329,6 +370,7 @@ void WebView::loadChanged(int event) {
     // The timeout is the document request's own: its response is in, so
     // images or scripts that are slow to come are no reason to stop the page.
     cancelTimeout();
+    committed_ = true;
     committedOrigin_ = SecurityOrigin::ofURL(url());
     // The first document of this origin has started: from now on, scripts
     // meant for first documents only skip it.

@@ -52,6 +52,24 @@ class WebView {
   static constexpr std::chrono::milliseconds kRequestsSettle{300};
   void endPage(std::function<void()> ended);
   bool hasEnded() const;
+  // True once the page has gone for good after endPage (not while its
+  // requests still settle).
+  bool pageIsGone() const { return end_ == End::ended; }
+
+  // A view made ahead of the visit it is for. Starts its web process now by
+  // running a trivial script in its empty document, so that the first load
+  // need not wait for a process; unlike loading a blank page, this puts
+  // nothing in its history.
+  void startWebProcess();
+  // True once the process started that way has answered.
+  bool hasStartedWebProcess() const { return processStarted_; }
+  // True until the view is asked to load anything.
+  bool hasLoadedNothing() const { return !everLoaded_; }
+  // True once the view's web process has gone by itself (crashed, killed).
+  bool hasLostWebProcess() const { return processLost_; }
+  // Gives a view that has loaded nothing the scripts of its visit; they run
+  // from its first document on. Ignored once the view has loaded.
+  void setConfiguration(WebViewConfiguration configuration);
 
   // The address shown (may be that of a load not yet committed).
   std::string url() const;
@@ -103,6 +121,13 @@ class WebView {
   enum class End { running, ending, settling, ended };
   End end_ = End::running;
   bool failedLoad_ = false;
+  bool everLoaded_ = false;
+  bool processLost_ = false;
+  bool processStarted_ = false;
+  bool committed_ = false;
+  // The view's first load, kept until a page is committed.
+  std::optional<URLRequest> firstRequest_;
+  bool firstLoadRetried_ = false;
   // Lets late callbacks find out the view is gone.
   std::shared_ptr<WebView*> alive_;
 };
