@@ -2,6 +2,8 @@
 
 #include <gtkmm.h>
 
+#include "platform/ui/StyleSheet.hpp"
+
 namespace ui {
 
 namespace {
@@ -21,6 +23,7 @@ std::size_t utf16Units(const char* text, long characters) {
 
 TextField::TextField() : View(new Gtk::Text()) {
   auto* gobj = entry().gobj();
+  if (const auto ring = StyleSheet::focusRingClass(); !ring.empty()) entry().add_css_class(ring);
   handlers_.push_back(g_signal_connect(gobj, "insert-text", G_CALLBACK(onInsertText), this));
   handlers_.push_back(g_signal_connect(gobj, "delete-text", G_CALLBACK(onDeleteText), this));
   handlers_.push_back(g_signal_connect(gobj, "changed", G_CALLBACK(onChanged), this));
@@ -135,6 +138,11 @@ bool TextField::isFirstResponder() const {
 }
 
 bool TextField::ask(TextRange range, const std::string& replacement) {
+  // A number pad has digit keys and nothing else; a desktop keyboard has
+  // letters too, so they stop here, whatever the delegate would say.
+  if (keyboardType_ == KeyboardType::NumberPad &&
+      replacement.find_first_not_of("0123456789") != std::string::npos)
+    return false;
   auto target = delegate.lock();
   if (!target) return true;
   return target->textFieldShouldChangeCharactersIn(*this, range, replacement);
