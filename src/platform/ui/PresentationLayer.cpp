@@ -99,6 +99,9 @@ void PresentationLayer::show(bool animated, std::function<void()> done) {
   window_.addLayer(*layer_);
   setBelowInteractive(false);
   layer_->grab_focus();
+  // It takes the focus from the screen below, and is no stop for Tab after
+  // that: the keyboard moves among the presented screen's controls.
+  layer_->set_focusable(false);
   window_.hideFocusRing();
   revealer_->set_transition_duration(animated ? kAnimationMs : 0);
   whenRevealed(true, std::move(done));

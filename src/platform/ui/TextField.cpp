@@ -2,8 +2,6 @@
 
 #include <gtkmm.h>
 
-#include "platform/ui/StyleSheet.hpp"
-
 namespace ui {
 
 namespace {
@@ -23,7 +21,13 @@ std::size_t utf16Units(const char* text, long characters) {
 
 TextField::TextField() : View(new Gtk::Text()) {
   auto* gobj = entry().gobj();
-  if (const auto ring = StyleSheet::focusRingClass(); !ring.empty()) entry().add_css_class(ring);
+  // The ring is drawn by the box the field sits in (see View); it is told
+  // when the field's focus comes and goes.
+  entry().signal_state_flags_changed().connect([this](Gtk::StateFlags before) {
+    const auto shown = Gtk::StateFlags::FOCUS_VISIBLE | Gtk::StateFlags::FOCUSED;
+    if ((before & shown) == (entry().get_state_flags() & shown)) return;
+    if (auto* box = entry().get_parent()) box->queue_draw();
+  });
   handlers_.push_back(g_signal_connect(gobj, "insert-text", G_CALLBACK(onInsertText), this));
   handlers_.push_back(g_signal_connect(gobj, "delete-text", G_CALLBACK(onDeleteText), this));
   handlers_.push_back(g_signal_connect(gobj, "changed", G_CALLBACK(onChanged), this));

@@ -110,10 +110,41 @@ class ContainerWidget : public Gtk::Widget {
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override {
     Gtk::Widget::snapshot_vfunc(snapshot);
     auto* view = View::fromWidget(this);
-    const auto flags = get_state_flags();
-    if (view && view->drawsFocusRing_ && (flags & Gtk::StateFlags::FOCUS_VISIBLE) == Gtk::StateFlags::FOCUS_VISIBLE &&
-        (flags & Gtk::StateFlags::FOCUSED) == Gtk::StateFlags::FOCUSED)
+    if (!view) return;
+    if (view->drawsFocusRing_ && showsFocus(*this)) {
       snapshotFocusRing(*view, snapshot->gobj());
+      return;
+    }
+    // A text field has no frame of its own: the box it sits in (a PIN box,
+    // a title's rounded field) shows the ring; a bare field, its own edge.
+    for (auto* child = get_first_child(); child; child = child->get_next_sibling()) {
+      if (!GTK_IS_TEXT(child->gobj()) || !child->get_visible() || !showsFocus(*child)) continue;
+      graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(get_width()), static_cast<float>(get_height()));
+      float radius = static_cast<float>(view->cornerRadius());
+      if (!view->backgroundColor()) {
+        if (!gtk_widget_compute_bounds(child->gobj(), gobj(), &bounds)) continue;
+        radius = 0;
+      }
+      appendFocusRing(snapshot->gobj(), bounds, radius);
+    }
+  }
+
+  static bool showsFocus(const Gtk::Widget& widget) {
+    const auto flags = widget.get_state_flags();
+    return (flags & Gtk::StateFlags::FOCUS_VISIBLE) == Gtk::StateFlags::FOCUS_VISIBLE &&
+           (flags & Gtk::StateFlags::FOCUSED) == Gtk::StateFlags::FOCUSED;
+  }
+
+  static void appendFocusRing(GtkSnapshot* snapshot, const graphene_rect_t& box, float radius) {
+    const float ring = static_cast<float>(StyleSheet::kFocusRingWidth);
+    radius = std::min({radius, box.size.width / 2, box.size.height / 2});
+    GskRoundedRect outline;
+    gsk_rounded_rect_init_from_rect(&outline, &box, radius);
+    const float widths[4] = {ring, ring, ring, ring};
+    const GdkRGBA colour = {StyleSheet::kFocusRingRed / 255.0f, StyleSheet::kFocusRingGreen / 255.0f,
+                            StyleSheet::kFocusRingBlue / 255.0f, 1.0f};
+    const GdkRGBA colours[4] = {colour, colour, colour, colour};
+    gtk_snapshot_append_border(snapshot, &outline, widths, colours);
   }
 
   // The ring follows what the view shows: a child that fills the view (a
@@ -142,19 +173,14 @@ class ContainerWidget : public Gtk::Widget {
     graphene_rect_t box = GRAPHENE_RECT_INIT(0, 0, width, height);
     // A view with a fill of its own is its own shape.
     if (any && !view.backgroundColor() && (shown.size.width < width - 1 || shown.size.height < height - 1)) {
-      // Around the parts, a point clear of them.
-      box = shown;
-      graphene_rect_inset(&box, -(ring + 1), -(ring + 1));
+      // Around the parts, a point clear of them where the view has room
+      // (within it: a view at the window's edge would lose its ring there).
+      graphene_rect_t around = shown;
+      graphene_rect_inset(&around, -(ring + 1), -(ring + 1));
+      graphene_rect_intersection(&around, &box, &box);
       radius = std::max(radius, 6.0f);
     }
-    radius = std::min({radius, box.size.width / 2, box.size.height / 2});
-    GskRoundedRect outline;
-    gsk_rounded_rect_init_from_rect(&outline, &box, radius);
-    const float widths[4] = {ring, ring, ring, ring};
-    const GdkRGBA colour = {StyleSheet::kFocusRingRed / 255.0f, StyleSheet::kFocusRingGreen / 255.0f,
-                            StyleSheet::kFocusRingBlue / 255.0f, 1.0f};
-    const GdkRGBA colours[4] = {colour, colour, colour, colour};
-    gtk_snapshot_append_border(snapshot, &outline, widths, colours);
+    appendFocusRing(snapshot, box, radius);
   }
 
   void size_allocate_vfunc(int width, int height, int) override {
