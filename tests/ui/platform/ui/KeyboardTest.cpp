@@ -3,6 +3,7 @@
 // control the keyboard reaches shows a ring of its own shape that stands out
 // from what is around it, and only while the keyboard moves the focus.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <gtkmm.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "modules/pin/PinViewController.hpp"
 #include "modules/settings/SettingsViewController.hpp"
 #include "modules/settings/views/SettingsCollectionViewCell.hpp"
+#include "platform/data/SecretVerifier.hpp"
 #include "platform/ui/StyleSheet.hpp"
 #include "platform/ui/Switch.hpp"
 #include "platform/ui/TextField.hpp"
@@ -385,6 +387,131 @@ TEST_F(MainScreen, SpaceAndEnterOnTheFocusedPinSwitchOpenThePinSheet) {
     ASSERT_TRUE(spinUntil([&] { return settings->presentedViewController() == nullptr; }));
     ASSERT_TRUE(waitUntilStill(*window));
   }
+}
+
+// GTK's X11 calls, declared here: its header brings Xlib's macros, which
+// clash with gtkmm's names.
+extern "C" {
+GType gdk_x11_display_get_type(void);
+void* gdk_x11_display_get_xdisplay(GdkDisplay* display);
+unsigned long gdk_x11_surface_get_xid(GdkSurface* surface);
+}
+
+// Real key presses and clicks from the X server (its XTest extension), so
+// that GTK's own handling of them runs: which of its rules shows or hides the
+// focus ring is what is under test here. Loaded at run time: the test needs
+// the extension's library, not its headers.
+class RealInput {
+ public:
+  explicit RealInput(ui::Window& window) {
+    auto display = window.gtkWindow().get_display();
+    if (!G_TYPE_CHECK_INSTANCE_TYPE(display->gobj(), gdk_x11_display_get_type())) return;
+    x11_ = dlopen("libX11.so.6", RTLD_NOW);
+    xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!x11_ || !xtst_) return;
+    fakeKey_ = reinterpret_cast<FakeKey>(dlsym(xtst_, "XTestFakeKeyEvent"));
+    fakeButton_ = reinterpret_cast<FakeButton>(dlsym(xtst_, "XTestFakeButtonEvent"));
+    warp_ = reinterpret_cast<Warp>(dlsym(x11_, "XWarpPointer"));
+    keycode_ = reinterpret_cast<Keycode>(dlsym(x11_, "XKeysymToKeycode"));
+    setFocus_ = reinterpret_cast<SetFocus>(dlsym(x11_, "XSetInputFocus"));
+    flush_ = reinterpret_cast<Flush>(dlsym(x11_, "XFlush"));
+    display_ = gdk_x11_display_get_xdisplay(display->gobj());
+    auto surface = window.gtkWindow().get_surface();
+    if (surface) xid_ = gdk_x11_surface_get_xid(surface->gobj());
+    // Counts what reaches the window, so each action waits until GTK has had it.
+    auto seen = Gtk::EventControllerKey::create();
+    seen->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    seen->signal_key_released().connect([this](guint keyval, guint, Gdk::ModifierType) { keys_.push_back(keyval); });
+    window.gtkWindow().add_controller(seen);
+    auto clicks = Gtk::GestureClick::create();
+    clicks->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    clicks->signal_released().connect([this](int, double, double) { ++released_; });
+    window.gtkWindow().add_controller(clicks);
+  }
+  ~RealInput() {
+    if (xtst_) dlclose(xtst_);
+    if (x11_) dlclose(x11_);
+  }
+  bool ready() const { return fakeKey_ && fakeButton_ && warp_ && keycode_ && setFocus_ && flush_ && display_ && xid_; }
+
+  void key(guint keyval) {
+    setFocus_(display_, xid_, 2 /* RevertToParent */, 0 /* CurrentTime */);
+    const unsigned code = keycode_(display_, keyval);
+    const std::size_t before = keys_.size();
+    fakeKey_(display_, code, 1, 0);
+    fakeKey_(display_, code, 0, 0);
+    flush_(display_);
+    EXPECT_TRUE(spinUntil([&] { return std::find(keys_.begin() + before, keys_.end(), keyval) != keys_.end(); }, 3s))
+        << "the key never reached the window";
+  }
+  // A click of the first button at (x, y) of the window.
+  void click(double x, double y) {
+    warp_(display_, 0, xid_, 0, 0, 0, 0, static_cast<int>(x), static_cast<int>(y));
+    const int before = released_;
+    fakeButton_(display_, 1, 1, 0);
+    fakeButton_(display_, 1, 0, 0);
+    flush_(display_);
+    EXPECT_TRUE(spinUntil([&] { return released_ > before; }, 3s)) << "the click never reached the window";
+  }
+
+ private:
+  using XWindow = unsigned long;
+  using FakeKey = int (*)(void*, unsigned, int, unsigned long);
+  using FakeButton = int (*)(void*, unsigned, int, unsigned long);
+  using Warp = int (*)(void*, XWindow, XWindow, int, int, unsigned, unsigned, int, int);
+  using Keycode = unsigned char (*)(void*, unsigned long);
+  using SetFocus = int (*)(void*, XWindow, int, unsigned long);
+  using Flush = int (*)(void*);
+  void* x11_ = nullptr;
+  void* xtst_ = nullptr;
+  FakeKey fakeKey_ = nullptr;
+  FakeButton fakeButton_ = nullptr;
+  Warp warp_ = nullptr;
+  Keycode keycode_ = nullptr;
+  SetFocus setFocus_ = nullptr;
+  Flush flush_ = nullptr;
+  void* display_ = nullptr;
+  XWindow xid_ = 0;
+  int released_ = 0;
+  std::vector<guint> keys_;
+};
+
+TEST_F(MainScreen, TheRingFollowsRealKeysAndLeavesWithAClickOrAClosedSheet) {
+  ASSERT_TRUE(defaults().setString("passWord", *data::SecretVerifier::make("1234")));
+  ASSERT_TRUE(defaults().setBool("hasPassword", true));
+  openMainScreen();
+  RealInput input(*window);
+  ASSERT_TRUE(input.ready()) << "no X display with the XTest extension";
+  std::shared_ptr<PinViewController> pin;
+  ASSERT_TRUE(spinUntil([&] {
+    pin = std::dynamic_pointer_cast<PinViewController>(main->presentedViewController());
+    return pin && pin->isBeingShown() && pin->passInput1->isFirstResponder();
+  }));
+  ASSERT_TRUE(waitUntilStill(*window));
+
+  // The PIN typed on the keyboard closes the sheet; the screen that comes
+  // back shows no ring, though keys were pressed and the focus moved.
+  for (guint digit : {GDK_KEY_1, GDK_KEY_2, GDK_KEY_3, GDK_KEY_4}) input.key(digit);
+  ASSERT_TRUE(spinUntil([&] { return main->presentedViewController() == nullptr; }, 5s)) << "the PIN did not arrive";
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_FALSE(ringDrawnAnywhere(*window, "rings-real-after-unlock")) << "a ring as the main screen appears";
+
+  // Tab shows it.
+  main->addButton->widget().grab_focus();
+  input.key(GDK_KEY_Tab);
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_TRUE(ringDrawnAnywhere(*window, "rings-real-after-tab")) << "no ring after Tab";
+
+  // A click that opens another screen takes it away.
+  const auto add = drawnBox(*main->addButton, *window->rootViewController()->view());
+  input.click(add.centreX(), add.centreY());
+  auto catalogue = waitForTop<AddAppViewController>(*window);
+  ASSERT_NE(catalogue, nullptr) << "the click did not arrive";
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_FALSE(ringDrawnAnywhere(*window, "rings-real-after-click")) << "a ring on a screen a click opened";
+  input.key(GDK_KEY_Tab);
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_TRUE(ringDrawnAnywhere(*window, "rings-real-catalogue-tab"));
 }
 
 }  // namespace
