@@ -21,7 +21,8 @@ class StyleSheet {
   static constexpr double kFocusRingWidth = 3;
   static constexpr int kFocusRingRed = 10, kFocusRingGreen = 25, kFocusRingBlue = 60;
   // The class that draws the ring on a widget whose own box (and corner
-  // radius) is the control's shape: buttons, switches, fields.
+  // radius) is the control's shape: buttons, switches. Containers draw it
+  // themselves, round what they show (see View).
   static std::string focusRingClass();
 };
 
