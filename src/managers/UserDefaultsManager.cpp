@@ -1,6 +1,9 @@
 #include "managers/UserDefaultsManager.hpp"
 
+#include <cstdio>
+
 #include "platform/data/CookieArchive.hpp"
+#include "platform/data/SecretVerifier.hpp"
 
 UserDefaultsManager& UserDefaultsManager::shared() {
   static UserDefaultsManager* manager = new UserDefaultsManager(data::UserDefaults::standard());
@@ -24,4 +27,14 @@ std::vector<web::HTTPCookie> UserDefaultsManager::loadCookies(const std::string&
   auto archive = userDefaults.dataForKey(key);
   if (!archive) return {};
   return data::CookieArchive::decode(*archive);
+}
+
+bool UserDefaultsManager::hasPassword() {
+  if (!userDefaults.boolForKey("hasPassword")) return false;
+  const auto verifier = userDefaults.stringForKey("passWord");
+  if (verifier && data::SecretVerifier::isVerifier(*verifier)) return true;
+  const bool cleared = userDefaults.setBool("hasPassword", false);
+  std::fprintf(stderr, cleared ? "The stored PIN is missing or unreadable; the PIN lock is switched off.\n"
+                               : "The stored PIN is missing or unreadable; the PIN lock is not used.\n");
+  return false;
 }

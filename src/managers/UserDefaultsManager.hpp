@@ -17,6 +17,13 @@ class UserDefaultsManager {
 
   data::UserDefaults& userDefaults;
 
+  // Whether a PIN lock is set: "hasPassword" on with a readable verifier in
+  // "passWord". A lock whose verifier is missing or damaged could never be
+  // opened and would only keep the user from the entries (the PIN guards the
+  // screen, not the files), so it counts as no lock: the flag is cleared,
+  // with one line on standard error, and a new PIN can be set.
+  bool hasPassword();
+
   // Stores the list under `key`; if it cannot be archived the key is removed.
   // Returns whether the list reached the store.
   bool saveCookies(const std::vector<web::HTTPCookie>& cookies, const std::string& key);

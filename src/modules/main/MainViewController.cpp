@@ -25,7 +25,6 @@
 namespace {
 
 const char* const kCellIdentifier = "AddAppCollectionViewCell";
-const char* const kHasPassword = "hasPassword";
 const char* const kIsRateUs = "isRateUs";
 constexpr int kTabRowTag = 1;
 constexpr std::chrono::milliseconds kRateUsDelay{500};
@@ -61,7 +60,7 @@ void MainViewController::viewWillAppear(bool animated) {
 }
 
 void MainViewController::showPasswordIfNeeded() {
-  const bool hasPassword = userDefaults.userDefaults.boolForKey(kHasPassword);
+  const bool hasPassword = userDefaults.hasPassword();
   if (!MainRules::pinSheetAtLoad(enterPasssword, hasPassword, needCreatePassword)) return;
   presentPinScreen();
   enterPasssword = !enterPasssword;
@@ -69,7 +68,7 @@ void MainViewController::showPasswordIfNeeded() {
 
 void MainViewController::presentPinScreen() {
   auto pin = std::make_shared<PinViewController>(userDefaults);
-  pin->state = userDefaults.userDefaults.boolForKey(kHasPassword) ? PinViewController::State::hasPassword
+  pin->state = userDefaults.hasPassword() ? PinViewController::State::hasPassword
                                                                    : PinViewController::State::enterNewPasswor;
   pin->modalPresentationStyle = ui::PresentationStyle::OverCurrentContext;
   present(pin, true);

@@ -225,7 +225,13 @@ void PinViewController::checkNewPassword() {
     errorLabel->setHidden(false);
     return;
   }
+  // Stored before the sheet goes, so that whatever shows the lock's state
+  // when it has gone reads the outcome.
+  storeNewPassword();
   dismiss(true);
+}
+
+void PinViewController::storeNewPassword() {
   // The verifier goes first: a lock is never switched on without one.
   auto verifier = data::SecretVerifier::make(machine_.passWord);
   if (!verifier) {
@@ -238,7 +244,8 @@ void PinViewController::checkNewPassword() {
     std::fprintf(stderr, "Could not store the PIN; the lock stays off.\n");
     return;
   }
-  userDefaults.userDefaults.setBool(kHasPassword, true);
+  if (!userDefaults.userDefaults.setBool(kHasPassword, true))
+    std::fprintf(stderr, "Could not switch the lock on.\n");
 }
 
 void PinViewController::checkPassword() {
@@ -252,8 +259,9 @@ void PinViewController::checkPassword() {
 
 void PinViewController::checkPasswordToReset() {
   if (outcome_ == PinRules::Outcome::lockRemoved) {
+    if (!userDefaults.userDefaults.setBool(kHasPassword, false))
+      std::fprintf(stderr, "Could not switch the lock off.\n");
     dismiss(true);
-    userDefaults.userDefaults.setBool(kHasPassword, false);
     return;
   }
   errorLabel->setHidden(false);

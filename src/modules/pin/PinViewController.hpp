@@ -62,6 +62,7 @@ class PinViewController : public ui::ViewController, public ui::TextFieldDelegat
   std::array<std::shared_ptr<CustomTextFields>, 4> inputs() const;
   std::array<std::shared_ptr<ui::View>, 4> boxes() const;
   void colourBoxes(const ui::Color& colour);
+  void storeNewPassword();
 
   PinRules::PinMachine machine_;
   // What the last completed entry came to; the check steps act on it.

@@ -66,6 +66,12 @@ void SettingsViewController::viewWillAppear(bool animated) {
   if (collectionView) collectionView->reloadData();
 }
 
+void SettingsViewController::presentedViewControllerDidDismiss(ui::ViewController& dismissed) {
+  // However the PIN sheet ended (a PIN set, the lock switched off, a write
+  // that failed, the close button), the switch shows what is stored now.
+  if (dynamic_cast<PinViewController*>(&dismissed) && collectionView) collectionView->reloadData();
+}
+
 void SettingsViewController::setup() {
   auto root = view();
   root->setBackgroundColor(Assets::Background().color());

@@ -31,6 +31,7 @@ class SettingsViewController : public ui::ViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void presentedViewControllerDidDismiss(ui::ViewController& dismissed) override;
 
   virtual void setup();
   virtual ui::ListSection rowsSectionLayout();

@@ -32,15 +32,33 @@ std::optional<std::string> SecretVerifier::make(std::string_view secret) {
   return std::string(verifier);
 }
 
+namespace {
+
+// libsodium wants a NUL-terminated text that fits its buffer.
+bool terminatedCopy(std::string_view verifier, char (&stored)[crypto_pwhash_STRBYTES]) {
+  if (verifier.empty() || verifier.size() >= crypto_pwhash_STRBYTES || verifier.find('\0') != std::string_view::npos)
+    return false;
+  verifier.copy(stored, verifier.size());
+  stored[verifier.size()] = '\0';
+  return true;
+}
+
+}  // namespace
+
 bool SecretVerifier::verify(std::string_view verifier, std::string_view secret) {
   initialise();
-  // libsodium wants a NUL-terminated text that fits its buffer.
-  if (verifier.empty() || verifier.size() >= crypto_pwhash_STRBYTES ||
-      verifier.find('\0') != std::string_view::npos)
-    return false;
   char stored[crypto_pwhash_STRBYTES] = {};
-  verifier.copy(stored, verifier.size());
+  if (!terminatedCopy(verifier, stored)) return false;
   return crypto_pwhash_str_verify(stored, secret.data(), secret.size()) == 0;
+}
+
+bool SecretVerifier::isVerifier(std::string_view text) {
+  initialise();
+  char stored[crypto_pwhash_STRBYTES] = {};
+  if (!terminatedCopy(text, stored)) return false;
+  // Parses the text's algorithm and parameters; -1 when it is none of libsodium's.
+  return crypto_pwhash_str_needs_rehash(stored, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                        crypto_pwhash_MEMLIMIT_INTERACTIVE) >= 0;
 }
 
 }  // namespace data

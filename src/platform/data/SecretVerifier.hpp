@@ -13,6 +13,8 @@ class SecretVerifier {
   // Whether `secret` matches `verifier`; a stored value that is not a
   // verifier (an old clear PIN, garbage) never matches.
   static bool verify(std::string_view verifier, std::string_view secret);
+  // Whether `text` reads as a verifier at all, without checking any secret.
+  static bool isVerifier(std::string_view text);
 };
 
 }  // namespace data

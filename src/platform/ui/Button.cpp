@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 
 #include "platform/ui/Image.hpp"
+#include "platform/ui/StyleSheet.hpp"
 
 namespace ui {
 
@@ -22,6 +23,7 @@ Button::Button() : View(new Gtk::Button()) {
   box_->append(*label_);
   button().set_child(*box_);
   button().set_focus_on_click(false);
+  if (const auto ring = StyleSheet::focusRingClass(); !ring.empty()) button().add_css_class(ring);
   button().signal_clicked().connect([this] { runActions(); });
   restyle();
 }

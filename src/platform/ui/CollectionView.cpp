@@ -154,6 +154,9 @@ CollectionView::CollectionView(FlowLayout layout) : View(new Gtk::ScrolledWindow
   canvas_ = Gtk::make_managed<FlowCanvas>(*this);
   scroller().set_child(*canvas_);
   scroller().set_has_frame(false);
+  // The keyboard stops on the cells, not on the list around them: a stop
+  // there would show no control and no ring.
+  scroller().set_focusable(false);
   setLayout(layout_);
   // A row that scrolls sideways takes the plain mouse wheel too, not only
   // Shift with it or a touchpad's sideways swipe.

@@ -99,6 +99,10 @@ void PresentationLayer::show(bool animated, std::function<void()> done) {
   window_.addLayer(*layer_);
   setBelowInteractive(false);
   layer_->grab_focus();
+  // It takes the focus from the screen below, and is no stop for Tab after
+  // that: the keyboard moves among the presented screen's controls.
+  layer_->set_focusable(false);
+  window_.hideFocusRing();
   revealer_->set_transition_duration(animated ? kAnimationMs : 0);
   whenRevealed(true, std::move(done));
   revealer_->set_reveal_child(true);
@@ -114,6 +118,7 @@ void PresentationLayer::hide(bool animated, std::function<void()> done) {
   revealer_->set_transition_duration(animated ? kAnimationMs : 0);
   setBelowInteractive(true);
   if (below_) below_->grab_focus();
+  window_.hideFocusRing();
   whenRevealed(false, std::move(done));
   revealer_->set_reveal_child(false);
 }

@@ -43,4 +43,13 @@ std::string StyleSheet::classFor(const std::string& declarations, const std::str
   return name;
 }
 
+std::string StyleSheet::focusRingClass() {
+  const std::string colour = "rgb(" + std::to_string(kFocusRingRed) + ", " + std::to_string(kFocusRingGreen) + ", " +
+                             std::to_string(kFocusRingBlue) + ")";
+  const std::string width = std::to_string(static_cast<int>(kFocusRingWidth)) + "px";
+  // No fade: the ring is there at once, as the focus is.
+  return classFor("outline: " + width + " solid " + colour + "; outline-offset: -" + width + "; transition: none;",
+                  ":focus-visible");
+}
+
 }  // namespace ui

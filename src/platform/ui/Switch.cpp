@@ -16,6 +16,26 @@ Switch::Switch() : View(new Gtk::Switch()) {
     auto actions = s->actions_;
     for (auto& action : actions) action();
   }), this);
+  // Space and Enter on the focused switch are a tap: the same flip, the same
+  // actions. Taken before GTK's own handling so a key never flips it twice.
+  auto keys = Gtk::EventControllerKey::create();
+  keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  keys->signal_key_pressed().connect(
+      [this](guint keyval, guint, Gdk::ModifierType state) {
+        if ((state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK)) != Gdk::ModifierType{})
+          return false;
+        switch (keyval) {
+          case GDK_KEY_Return:
+          case GDK_KEY_KP_Enter:
+          case GDK_KEY_ISO_Enter:
+          case GDK_KEY_space:
+          case GDK_KEY_KP_Space: return toggle();
+          default: return false;
+        }
+      },
+      false);
+  control().add_controller(keys);
+  if (const auto ring = StyleSheet::focusRingClass(); !ring.empty()) control().add_css_class(ring);
 }
 
 Switch::~Switch() { g_signal_handler_disconnect(control().gobj(), handler_); }

@@ -21,6 +21,13 @@ std::size_t utf16Units(const char* text, long characters) {
 
 TextField::TextField() : View(new Gtk::Text()) {
   auto* gobj = entry().gobj();
+  // The ring is drawn by the box the field sits in (see View); it is told
+  // when the field's focus comes and goes.
+  entry().signal_state_flags_changed().connect([this](Gtk::StateFlags before) {
+    const auto shown = Gtk::StateFlags::FOCUS_VISIBLE | Gtk::StateFlags::FOCUSED;
+    if ((before & shown) == (entry().get_state_flags() & shown)) return;
+    if (auto* box = entry().get_parent()) box->queue_draw();
+  });
   handlers_.push_back(g_signal_connect(gobj, "insert-text", G_CALLBACK(onInsertText), this));
   handlers_.push_back(g_signal_connect(gobj, "delete-text", G_CALLBACK(onDeleteText), this));
   handlers_.push_back(g_signal_connect(gobj, "changed", G_CALLBACK(onChanged), this));
@@ -139,6 +146,11 @@ bool TextField::isFirstResponder() const {
 }
 
 bool TextField::ask(TextRange range, const std::string& replacement) {
+  // A number pad has digit keys and nothing else; a desktop keyboard has
+  // letters too, so they stop here, whatever the delegate would say.
+  if (keyboardType_ == KeyboardType::NumberPad &&
+      replacement.find_first_not_of("0123456789") != std::string::npos)
+    return false;
   auto target = delegate.lock();
   if (!target) return true;
   return target->textFieldShouldChangeCharactersIn(*this, range, replacement);

@@ -40,6 +40,7 @@ class TextFieldDelegate {
   virtual bool textFieldShouldReturn(TextField& /*field*/) { return true; }
 };
 
+// NumberPad takes the digits 0-9 only: any other text typed or pasted is refused.
 enum class KeyboardType { Default, NumberPad };
 enum class ReturnKeyType { Default, Go, Done };
 

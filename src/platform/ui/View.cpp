@@ -107,6 +107,82 @@ class ContainerWidget : public Gtk::Widget {
     }
   }
 
+  void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override {
+    Gtk::Widget::snapshot_vfunc(snapshot);
+    auto* view = View::fromWidget(this);
+    if (!view) return;
+    if (view->drawsFocusRing_ && showsFocus(*this)) {
+      snapshotFocusRing(*view, snapshot->gobj());
+      return;
+    }
+    // A text field has no frame of its own: the box it sits in (a PIN box,
+    // a title's rounded field) shows the ring; a bare field, its own edge.
+    for (auto* child = get_first_child(); child; child = child->get_next_sibling()) {
+      if (!GTK_IS_TEXT(child->gobj()) || !child->get_visible() || !showsFocus(*child)) continue;
+      graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(get_width()), static_cast<float>(get_height()));
+      float radius = static_cast<float>(view->cornerRadius());
+      if (!view->backgroundColor()) {
+        if (!gtk_widget_compute_bounds(child->gobj(), gobj(), &bounds)) continue;
+        radius = 0;
+      }
+      appendFocusRing(snapshot->gobj(), bounds, radius);
+    }
+  }
+
+  static bool showsFocus(const Gtk::Widget& widget) {
+    const auto flags = widget.get_state_flags();
+    return (flags & Gtk::StateFlags::FOCUS_VISIBLE) == Gtk::StateFlags::FOCUS_VISIBLE &&
+           (flags & Gtk::StateFlags::FOCUSED) == Gtk::StateFlags::FOCUSED;
+  }
+
+  static void appendFocusRing(GtkSnapshot* snapshot, const graphene_rect_t& box, float radius) {
+    const float ring = static_cast<float>(StyleSheet::kFocusRingWidth);
+    radius = std::min({radius, box.size.width / 2, box.size.height / 2});
+    GskRoundedRect outline;
+    gsk_rounded_rect_init_from_rect(&outline, &box, radius);
+    const float widths[4] = {ring, ring, ring, ring};
+    const GdkRGBA colour = {StyleSheet::kFocusRingRed / 255.0f, StyleSheet::kFocusRingGreen / 255.0f,
+                            StyleSheet::kFocusRingBlue / 255.0f, 1.0f};
+    const GdkRGBA colours[4] = {colour, colour, colour, colour};
+    gtk_snapshot_append_border(snapshot, &outline, widths, colours);
+  }
+
+  // The ring follows what the view shows: a child that fills the view (a
+  // cell's rounded panel) gives the ring its corners, drawn on its edge; a
+  // few parts in a larger box (a back control's chevron and text) get a
+  // ring drawn closely around them.
+  void snapshotFocusRing(const View& view, GtkSnapshot* snapshot) {
+    const float width = static_cast<float>(get_width()), height = static_cast<float>(get_height());
+    if (width <= 0 || height <= 0) return;
+    graphene_rect_t shown = GRAPHENE_RECT_INIT(0, 0, 0, 0);
+    bool any = false;
+    float radius = static_cast<float>(view.cornerRadius());
+    for (auto* child = get_first_child(); child; child = child->get_next_sibling()) {
+      if (!child->get_visible() || !child->should_layout()) continue;
+      graphene_rect_t bounds;
+      if (!gtk_widget_compute_bounds(child->gobj(), gobj(), &bounds) || bounds.size.width <= 0 ||
+          bounds.size.height <= 0)
+        continue;
+      if (auto* part = View::fromWidget(child); part && bounds.size.width >= width - 1 && bounds.size.height >= height - 1)
+        radius = std::max(radius, static_cast<float>(part->cornerRadius()));
+      if (!any) shown = bounds;
+      else graphene_rect_union(&shown, &bounds, &shown);
+      any = true;
+    }
+    const float ring = static_cast<float>(StyleSheet::kFocusRingWidth);
+    graphene_rect_t box = GRAPHENE_RECT_INIT(0, 0, width, height);
+    // A view with a fill of its own is its own shape.
+    if (any && !view.backgroundColor() && (shown.size.width < width - 1 || shown.size.height < height - 1)) {
+      // Around the parts, a point clear of them where the view has room
+      // (within it: a view at the window's edge would lose its ring there).
+      graphene_rect_t around = shown;
+      graphene_rect_inset(&around, -(ring + 1), -(ring + 1));
+      graphene_rect_intersection(&around, &box, &box);
+      radius = std::max(radius, 6.0f);
+    }
+    appendFocusRing(snapshot, box, radius);
+  }
+
   void size_allocate_vfunc(int width, int height, int) override {
     auto* view = View::fromWidget(this);
     if (view && view->layoutHandler_) {
@@ -565,10 +641,18 @@ void View::addTapAction(std::function<void()> action) {
       },
       false);
   widget_->add_controller(keys);
-  // ...and shows where the keyboard's focus is.
-  const std::string ring =
-      StyleSheet::classFor("outline: 2px solid rgba(53, 132, 228, 0.6); outline-offset: -2px;", ":focus-visible");
-  if (!ring.empty()) widget_->add_css_class(ring);
+  // ...and shows where the keyboard's focus is. A container draws the ring
+  // around what it shows (see ContainerWidget); any other widget is its shape.
+  if (!container_) {
+    if (const auto ring = StyleSheet::focusRingClass(); !ring.empty()) widget_->add_css_class(ring);
+    return;
+  }
+  drawsFocusRing_ = true;
+  // Nothing in the widget's style follows the focus, so GTK would not draw it again by itself.
+  widget_->signal_state_flags_changed().connect([this](Gtk::StateFlags before) {
+    const auto visible = Gtk::StateFlags::FOCUS_VISIBLE | Gtk::StateFlags::FOCUSED;
+    if ((before & visible) != (widget_->get_state_flags() & visible)) widget_->queue_draw();
+  });
 }
 
 bool View::performTap() {

@@ -173,6 +173,7 @@ class View : public std::enable_shared_from_this<View> {
   std::string styleClass_;
   std::vector<std::function<void()>> tapActions_;
   bool tapGestureInstalled_ = false;
+  bool drawsFocusRing_ = false;
 };
 
 }  // namespace ui

@@ -106,9 +106,11 @@ void ViewController::finishDismissal(bool animated, std::function<void()> comple
   if (presenter->presented_ == self) presenter->presented_.reset();
   self->presenting_.reset();
   viewWillDisappear(animated);
-  layer_->hide(animated, [self, animated, completion = std::move(completion)] {
+  std::weak_ptr<ViewController> weakPresenter = presenter;
+  layer_->hide(animated, [self, weakPresenter, animated, completion = std::move(completion)] {
     self->layer_.reset();
     self->viewDidDisappear(animated);
+    if (auto below = weakPresenter.lock()) below->presentedViewControllerDidDismiss(*self);
     if (completion) completion();
   });
 }

@@ -41,6 +41,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual void viewDidAppear(bool /*animated*/) {}
   virtual void viewWillDisappear(bool /*animated*/) {}
   virtual void viewDidDisappear(bool /*animated*/) {}
+  // Runs on the presenter once a screen it presented has gone (closed by
+  // itself or by the presenter, whatever closed it): a screen that stayed
+  // underneath learns that what covered it may have changed what it shows.
+  virtual void presentedViewControllerDidDismiss(ViewController& /*dismissed*/) {}
 
   // Modal presentation. Completion runs once the presented screen is in place.
   void present(const std::shared_ptr<ViewController>& controller, bool animated,

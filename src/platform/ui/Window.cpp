@@ -27,12 +27,40 @@ Window::Window(Size size) : window_(std::make_unique<Gtk::ApplicationWindow>()) 
   keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
   keys->signal_key_pressed().connect(
       [this](guint keyval, guint, Gdk::ModifierType) {
+        ringHiddenDuringKey_ = false;
         if (keyval == GDK_KEY_Escape) return sendKey(Key::Escape);
         if (keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter) return sendKey(Key::Return);
         return false;
       },
       false);
+  // GTK shows the ring when a key's release finds the focus moved since its
+  // press. A screen that a key closed or opened moved the focus, not the
+  // keyboard's navigation: keep the ring hidden past that release.
+  keys->signal_key_released().connect([this](guint, guint, Gdk::ModifierType) {
+    if (!ringHiddenDuringKey_) return;
+    ringHiddenDuringKey_ = false;
+    std::weak_ptr<void> alive = lifetime_;
+    Glib::signal_idle().connect_once([this, alive] {
+      if (!alive.expired()) window_->set_focus_visible(false);
+    });
+  });
   window_->add_controller(keys);
+  // Focus rings are for keyboard users: none on the first screen, none after
+  // a click or a touch, until a key moves the focus (GTK shows them again then).
+  window_->set_focus_visible(false);
+  GtkEventController* pointer = gtk_event_controller_legacy_new();
+  gtk_event_controller_set_propagation_phase(pointer, GTK_PHASE_CAPTURE);
+  g_signal_connect(pointer, "event", G_CALLBACK(+[](GtkEventController*, GdkEvent* event, gpointer self) -> gboolean {
+    const auto type = gdk_event_get_event_type(event);
+    if (type == GDK_BUTTON_PRESS || type == GDK_TOUCH_BEGIN) static_cast<Window*>(self)->hideFocusRing();
+    return GDK_EVENT_PROPAGATE;
+  }), this);
+  gtk_widget_add_controller(GTK_WIDGET(window_->gobj()), pointer);
+}
+
+void Window::hideFocusRing() {
+  window_->set_focus_visible(false);
+  ringHiddenDuringKey_ = true;
 }
 
 int Window::addKeyHandler(KeyHandler handler) {

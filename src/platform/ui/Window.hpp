@@ -62,6 +62,10 @@ class Window {
   // Expires when the window is destroyed, for those that outlive it.
   std::weak_ptr<void> lifetime() const { return lifetime_; }
 
+  // For the ui layer: a screen came or went without the keyboard moving the
+  // focus (a sheet shown or closed): no focus ring until a key moves it.
+  void hideFocusRing();
+
   // For the ui layer: presentation layers, bottom to top.
   void addLayer(Gtk::Widget& layer);
   void removeLayer(Gtk::Widget& layer);
@@ -72,6 +76,7 @@ class Window {
   std::shared_ptr<ViewController> root_;
   std::vector<std::pair<int, KeyHandler>> keyHandlers_;
   int nextKeyHandler_ = 1;
+  bool ringHiddenDuringKey_ = false;
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 

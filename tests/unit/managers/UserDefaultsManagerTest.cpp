@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "managers/UserDefaultsManager.hpp"
 #include "platform/data/Paths.hpp"
+#include "platform/data/SecretVerifier.hpp"
 #include "support/core/TestEnvironment.hpp"
 
 using web::HTTPCookie;
@@ -80,6 +84,37 @@ TEST(UserDefaultsManagerShared, UsesTheStandardDefaults) {
   shared.saveCookies(kCookies, "shared-entry");
   EXPECT_EQ(shared.loadCookies("shared-entry"), kCookies);
   EXPECT_TRUE(std::filesystem::exists(data::Paths::dataDirectory() / "UserDefaults.sqlite"));
+}
+
+TEST_F(UserDefaultsManagerTest, ALockCountsOnlyWithAReadableVerifierAndOneWithoutIsCleared) {
+  const auto verifier = *data::SecretVerifier::make("1234");
+  struct Case {
+    const char* what;
+    bool flag;
+    std::function<void(data::UserDefaults&)> store;
+    bool locked;
+    bool printed;
+  } cases[] = {
+      {"no lock", false, [&](auto& d) { d.setString("passWord", verifier); }, false, false},
+      {"a lock with its verifier", true, [&](auto& d) { d.setString("passWord", verifier); }, true, false},
+      {"no verifier", true, [](auto& d) { d.removeObject("passWord"); }, false, true},
+      {"an old plain PIN", true, [](auto& d) { d.setString("passWord", "1234"); }, false, true},
+      {"a verifier cut short", true, [&](auto& d) { d.setString("passWord", verifier.substr(0, 30)); }, false, true},
+      {"a verifier stored as data", true,
+       [&](auto& d) { d.setData("passWord", data::UserDefaults::Data(verifier.begin(), verifier.end())); }, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    defaults.setBool("hasPassword", c.flag);
+    c.store(defaults);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(manager.hasPassword(), c.locked);
+    EXPECT_EQ(manager.hasPassword(), c.locked) << "asked again";
+    const auto printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(defaults.boolForKey("hasPassword"), c.locked);
+    // One line, once: the flag is gone after the first answer.
+    EXPECT_EQ(printed.empty() ? 0 : std::count(printed.begin(), printed.end(), '\n'), c.printed ? 1 : 0) << printed;
+  }
 }
 
 }  // namespace

@@ -7,10 +7,6 @@
 #include "platform/ui/Image.hpp"
 #include "resources/Assets.hpp"
 
-namespace {
-const char* const kHasPassword = "hasPassword";
-}  // namespace
-
 SettingsCollectionViewCell::SettingsCollectionViewCell() : SettingsCollectionViewCell(UserDefaultsManager::shared()) {}
 
 SettingsCollectionViewCell::SettingsCollectionViewCell(UserDefaultsManager& userDefaults)
@@ -71,7 +67,7 @@ void SettingsCollectionViewCell::configure(const SettingsModel& model) {
     nextImage->removeFromSuperview();
     if (!switchButton->superview()) insideView->addSubview(switchButton);
     switchButton->setOnTintColor(Assets::Button().color());
-    switchButton->setOn(userDefaults.userDefaults.boolForKey(kHasPassword), false);
+    switchButton->setOn(userDefaults.hasPassword(), false);
   } else {
     switchButton->removeFromSuperview();
     if (!nextImage->superview()) insideView->addSubview(nextImage);
@@ -85,6 +81,6 @@ void SettingsCollectionViewCell::configure(const SettingsModel& model) {
 }
 
 void SettingsCollectionViewCell::switchAction() {
-  const bool hasPassword = userDefaults.userDefaults.boolForKey(kHasPassword);
+  const bool hasPassword = userDefaults.hasPassword();
   if (auto target = delegate.lock()) target->switchChanged(!hasPassword);
 }

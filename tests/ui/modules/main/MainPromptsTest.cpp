@@ -151,6 +151,7 @@ TEST_F(MainPrompts, SheetAtLoadFollowsTheFlags) {
     TearDown();
     SetUp();
     defaults().setBool("hasPassword", c.hasPassword);
+    if (c.hasPassword) defaults().setString("passWord", *data::SecretVerifier::make("1234"));
     openMainScreen(c.needCreatePassword);
     auto pin = std::dynamic_pointer_cast<PinViewController>(main->presentedViewController());
     ASSERT_EQ(pin != nullptr, c.sheet.has_value());

@@ -1,6 +1,7 @@
 #include "modules/pin/PinViewController.hpp"
 
 #include <gtest/gtest.h>
+#include <gtkmm.h>
 
 #include <cmath>
 #include <fstream>
@@ -257,6 +258,54 @@ TEST_F(PinSheet, PasteOfTwoRefusedAndAOneCharacterCodeFromBoxFour) {
   press(pin, "4");
   EXPECT_FALSE(pin->errorLabel->isHidden());
   EXPECT_EQ(pin->passWord(), "4");
+}
+
+// The widest run of dark pixels along the middle rows of a box: a dotted
+// character is several points wide, the caret one or two.
+int widestInk(ui::Window& window, const ui::View& box, const std::string& name) {
+  const auto png = snapshot(window, name);
+  if (png.empty()) return -1;
+  const auto drawn = drawnBox(box, *window.rootViewController()->view());
+  auto texture = Gdk::Texture::create_from_filename(png.string());
+  const int width = texture->get_width();
+  std::vector<guchar> data(static_cast<std::size_t>(width) * texture->get_height() * 4);
+  texture->download(data.data(), static_cast<std::size_t>(width) * 4);
+  int widest = 0;
+  for (int y = static_cast<int>(drawn.centreY()) - 6; y <= static_cast<int>(drawn.centreY()) + 6; ++y) {
+    int run = 0;
+    for (int x = static_cast<int>(drawn.x) + 2; x < static_cast<int>(drawn.right()) - 2; ++x) {
+      const guchar* p = &data[(static_cast<std::size_t>(y) * width + x) * 4];
+      run = p[0] + p[1] + p[2] < 3 * 110 ? run + 1 : 0;
+      widest = std::max(widest, run);
+    }
+  }
+  return widest;
+}
+
+TEST_F(PinSheet, TheBoxesTakeDigitsOnly) {
+  auto pin = present(PinState::enterNewPasswor);
+  // Letters, signs, a space and digits of another script, typed and pasted.
+  for (const std::string key : {"a", "Z", "-", " ", "+", "\u0663", "\u00bd"}) {
+    SCOPED_TRACE(key);
+    pin->passInput1->typeText(key);
+    EXPECT_EQ(pin->passInput1->text(), "");
+    EXPECT_TRUE(pin->passInput1->isFirstResponder()) << "the focus stays in box 1";
+  }
+  pin->passInput1->paste("x");
+  spinFor(300ms);
+  EXPECT_EQ(pin->passInput1->text(), "");
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_LT(widestInk(*window, *pin->viewInput1, "pin_letters_refused"), 5) << "no dot drawn in box 1";
+
+  for (const std::string digit : {"0", "9"}) {
+    SCOPED_TRACE(digit);
+    auto& field = pin->passInput1->isFirstResponder() ? pin->passInput1 : pin->passInput2;
+    field->typeText(digit);
+    EXPECT_EQ(field->text(), digit);
+  }
+  EXPECT_TRUE(pin->passInput3->isFirstResponder());
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_GE(widestInk(*window, *pin->viewInput1, "pin_digit_taken"), 5) << "a dot drawn in box 1";
 }
 
 }  // namespace

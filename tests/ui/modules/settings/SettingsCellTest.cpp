@@ -7,6 +7,7 @@
 
 #include "managers/UserDefaultsManager.hpp"
 #include "modules/settings/views/SettingsCollectionViewCell.hpp"
+#include "platform/data/SecretVerifier.hpp"
 #include "platform/data/UserDefaults.hpp"
 #include "platform/ui/Layout.hpp"
 #include "support/display/Drivers.hpp"
@@ -93,6 +94,8 @@ TEST_F(SettingsCell, TheSwitchShowsTheStoredFlagAndReportsItsNegationWithoutWrit
   for (bool stored : {false, true, false}) {
     SCOPED_TRACE(stored);
     defaults().setBool("hasPassword", stored);
+    // A set lock has its verifier; a flag without one counts as no lock.
+    if (stored) defaults().setString("passWord", *data::SecretVerifier::make("1234"));
     cell->configure(kSwitchRow);
     EXPECT_TRUE(spinUntil([&] { return cell->switchButton->isOn() == stored; }, std::chrono::seconds(3)));
     ASSERT_TRUE(cell->switchButton->toggle());

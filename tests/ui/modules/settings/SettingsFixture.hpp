@@ -12,6 +12,7 @@
 #include "managers/ConfigManager.hpp"
 #include "modules/settings/SettingsViewController.hpp"
 #include "modules/settings/views/SettingsCollectionViewCell.hpp"
+#include "platform/data/SecretVerifier.hpp"
 #include "platform/data/UserDefaults.hpp"
 #include "platform/services/core/Analytics.hpp"
 #include "platform/services/core/AppPlatform.hpp"
@@ -47,6 +48,11 @@ class SettingsScreen : public ::testing::Test {
   }
 
   static data::UserDefaults& defaults() { return data::UserDefaults::standard(); }
+  // A lock as the PIN sheet leaves it: the flag and the PIN's verifier.
+  static void storePin(const std::string& pin) {
+    ASSERT_TRUE(defaults().setString("passWord", *data::SecretVerifier::make(pin)));
+    ASSERT_TRUE(defaults().setBool("hasPassword", true));
+  }
 
   // Shows the main screen's stand-in with settings pushed on it.
   void open(bool showRateUsAlert = false) {

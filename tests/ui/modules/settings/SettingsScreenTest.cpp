@@ -68,7 +68,9 @@ TEST_F(SettingsScreen, TheSwitchAsksForTheOppositeOfTheStoredFlagAndClosingTheSh
   } cases[] = {{false, PinViewController::State::enterNewPasswor}, {true, PinViewController::State::confirmToReset}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    defaults().setBool("hasPassword", c.stored);
+    defaults().removeObject("passWord");
+    defaults().setBool("hasPassword", false);
+    if (c.stored) storePin("1234");
     open();
     auto cell = row(0);
     ASSERT_NE(cell, nullptr);
@@ -268,7 +270,7 @@ TEST_F(SettingsScreen, TheGuideOpensWithoutContinueAndComingBackRereadsTheSwitch
   EXPECT_EQ(guide->continueButton->superview(), nullptr);
   EXPECT_FALSE(defaults().boolForKey("isOndord"));
 
-  defaults().setBool("hasPassword", true);  // as if set meanwhile
+  storePin("1234");  // as if set meanwhile
   ASSERT_TRUE(guide->backView->performTap());
   ASSERT_EQ(waitForTop<SettingsViewController>(window()), settings_);
   ASSERT_TRUE(spinUntil([&] { return row(0) && row(0)->switchButton->isOn(); }));

@@ -1,8 +1,13 @@
 // Everything a person can tap can be reached with Tab and used with Enter or
-// Space: tap-action views, collection cells, buttons.
+// Space: tap-action views, collection cells, buttons, the PIN switch. Every
+// control the keyboard reaches shows a ring of its own shape that stands out
+// from what is around it, and only while the keyboard moves the focus.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <gtkmm.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "custom_elements/BackView.hpp"
@@ -11,7 +16,15 @@
 #include "platform/ui/CollectionViewCell.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Layout.hpp"
+#include "modules/pin/PinViewController.hpp"
+#include "modules/settings/SettingsViewController.hpp"
+#include "modules/settings/views/SettingsCollectionViewCell.hpp"
+#include "platform/data/SecretVerifier.hpp"
+#include "platform/ui/StyleSheet.hpp"
+#include "platform/ui/Switch.hpp"
+#include "platform/ui/TextField.hpp"
 #include "support/display/Drivers.hpp"
+#include "ui/modules/main/MainScreenFixture.hpp"
 
 using namespace testsupport;
 using namespace std::chrono_literals;
@@ -136,6 +149,369 @@ TEST(Keyboard, TabReachesEveryTappableViewAndEnterOrSpaceTapsIt) {
   EXPECT_TRUE(s.button->widget().activate());
   // The click follows GTK's short pressed look.
   EXPECT_TRUE(spinUntil([&] { return s.buttonTaps == 1; }, 2s));
+}
+
+// A window's pixels, as GDK downloads them (B, G, R, A per pixel).
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<guchar> data;
+  const guchar* at(int x, int y) const { return &data[(static_cast<std::size_t>(y) * width + x) * 4]; }
+};
+
+Shot take(ui::Window& window, const std::string& name) {
+  Shot shot;
+  const auto png = snapshot(window, name);
+  if (png.empty()) return shot;
+  auto texture = Gdk::Texture::create_from_filename(png.string());
+  shot.width = texture->get_width();
+  shot.height = texture->get_height();
+  shot.data.resize(static_cast<std::size_t>(shot.width) * shot.height * 4);
+  texture->download(shot.data.data(), static_cast<std::size_t>(shot.width) * 4);
+  return shot;
+}
+
+double luminance(const guchar* p) {
+  auto channel = [](int v) {
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(p[2]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[0]);
+}
+
+double contrast(const guchar* a, const guchar* b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+ui::View* viewOf(Gtk::Widget* widget) {
+  for (; widget; widget = widget->get_parent())
+    if (auto* view = ui::View::fromWidget(widget)) return view;
+  return nullptr;
+}
+
+// The corner radius a control is drawn with: its own, or that of a part
+// that fills it (a cell's rounded panel); a switch is a capsule.
+double shapeRadius(ui::View& view) {
+  if (dynamic_cast<ui::Switch*>(&view)) return 10;
+  double radius = view.cornerRadius();
+  for (const auto& part : view.subviews())
+    if (part->width() >= view.width() - 1 && part->height() >= view.height() - 1)
+      radius = std::max({radius, part->cornerRadius(), shapeRadius(*part)});
+  return radius;
+}
+
+// With the focus on `focus`, the window drawn with and without the focus
+// shown differs by a ring: pixels of at least 3:1 contrast against what is
+// drawn there otherwise, closing round the control, clear of the corners of
+// a rounded control, and close round a back control's chevron and text.
+// Returns false when the control is not on screen to be looked at.
+bool expectRing(ui::Window& window, Gtk::Widget& focus, const std::string& name) {
+  auto* view = viewOf(&focus);
+  if (!view) {
+    ADD_FAILURE() << name << ": a focusable widget that is no view";
+    return false;
+  }
+  // A text field is drawn as the box it sits in.
+  if (dynamic_cast<ui::TextField*>(view) && view->superview() && view->superview()->backgroundColor())
+    view = view->superview();
+  window.gtkWindow().set_focus_visible(true);
+  EXPECT_TRUE(waitUntilStill(window));
+  // Where it is once a list has scrolled it into view.
+  const auto box = drawnBox(*view, *window.rootViewController()->view());
+  const Shot shown = take(window, name + "-focused");
+  window.gtkWindow().set_focus_visible(false);
+  EXPECT_TRUE(waitUntilStill(window));
+  const Shot plain = take(window, name + "-unfocused");
+  if (shown.data.empty() || plain.data.empty()) return false;
+  if (box.x < 0 || box.y < 0 || box.right() > shown.width || box.bottom() > shown.height || box.width < 4) return false;
+
+  const int left = std::max(0, static_cast<int>(box.x) - 6), top = std::max(0, static_cast<int>(box.y) - 6);
+  const int right = std::min(shown.width, static_cast<int>(std::ceil(box.right())) + 6);
+  const int bottom = std::min(shown.height, static_cast<int>(std::ceil(box.bottom())) + 6);
+  std::vector<char> ring(static_cast<std::size_t>(right - left) * (bottom - top), 0);
+  auto isRing = [&](int x, int y) { return ring[static_cast<std::size_t>(y - top) * (right - left) + (x - left)] != 0; };
+  int minX = right, minY = bottom, maxX = left - 1, maxY = top - 1, count = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      if (contrast(shown.at(x, y), plain.at(x, y)) < 3) continue;
+      ring[static_cast<std::size_t>(y - top) * (right - left) + (x - left)] = 1;
+      ++count;
+      minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+  }
+  EXPECT_GT(count, 0) << name << ": no ring of 3:1 contrast";
+  if (count == 0) return true;
+  // Closes round the control: along each side, the band of a quarter of the
+  // ring's size next to that side holds ring on most of the side's length
+  // (a capsule's round ends count too).
+  const int w = maxX - minX + 1, h = maxY - minY + 1;
+  auto covered = [&](bool alongX, int from, int to) {
+    int n = 0;
+    for (int along = alongX ? minX : minY; along <= (alongX ? maxX : maxY); ++along) {
+      bool any = false;
+      for (int across = from; across <= to && !any; ++across) any = alongX ? isRing(along, across) : isRing(across, along);
+      n += any;
+    }
+    return n;
+  };
+  const int bandY = std::max(2, h / 4), bandX = std::max(2, w / 4);
+  EXPECT_GE(covered(true, minY, minY + bandY) * 10, w * 7) << name << ": no ring along the top";
+  EXPECT_GE(covered(true, maxY - bandY, maxY) * 10, w * 7) << name << ": no ring along the bottom";
+  EXPECT_GE(covered(false, minX, minX + bandX) * 10, h * 7) << name << ": no ring along the left";
+  EXPECT_GE(covered(false, maxX - bandX, maxX) * 10, h * 7) << name << ": no ring along the right";
+  // Of the control's own shape.
+  if (auto* back = dynamic_cast<BackView*>(view)) {
+    const auto chevron = drawnBox(*back->backImage, *window.rootViewController()->view());
+    const auto text = drawnBox(*back->backLabel, *window.rootViewController()->view());
+    const double content = std::max(chevron.right(), text.right()) - std::min(chevron.x, text.x);
+    EXPECT_LE(w, content + 12) << name << ": the ring is not close round the chevron and text";
+  } else if (shapeRadius(*view) >= 6) {
+    for (auto [x, y] : {std::pair{minX, minY}, {maxX, minY}, {minX, maxY}, {maxX, maxY}})
+      EXPECT_FALSE(isRing(x, y)) << name << ": a square corner sticks out of a rounded control at " << x << "," << y;
+  }
+  return true;
+}
+
+// Tabs once round the window, checking the ring on every control the focus
+// reaches; returns how many were looked at.
+int checkEveryRing(ui::Window& window, const std::string& screen) {
+  auto& gtkWindow = window.gtkWindow();
+  std::vector<GtkWidget*> reached;
+  int looked = 0;
+  for (int step = 0; step < 80; ++step) {
+    if (!gtkWindow.child_focus(Gtk::DirectionType::TAB_FORWARD)) continue;
+    auto* focus = gtk_root_get_focus(GTK_ROOT(gtkWindow.gobj()));
+    if (!focus || std::find(reached.begin(), reached.end(), focus) != reached.end()) break;
+    reached.push_back(focus);
+    SCOPED_TRACE(G_OBJECT_TYPE_NAME(focus));
+    looked += expectRing(window, *Glib::wrap(focus), screen + "-ring-" + std::to_string(reached.size()));
+  }
+  EXPECT_GT(looked, 0) << screen << ": the keyboard reached nothing";
+  return looked;
+}
+
+// Whether any pixel of the window is drawn in the focus ring's colour.
+bool ringDrawnAnywhere(ui::Window& window, const std::string& name) {
+  const Shot shot = take(window, name);
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const guchar* p = shot.at(x, y);
+      if (std::abs(p[2] - ui::StyleSheet::kFocusRingRed) <= 6 && std::abs(p[1] - ui::StyleSheet::kFocusRingGreen) <= 6 &&
+          std::abs(p[0] - ui::StyleSheet::kFocusRingBlue) <= 6)
+        return true;
+    }
+  }
+  return false;
+}
+
+using mainscreen::MainScreen;
+
+TEST_F(MainScreen, EveryControlTheKeyboardReachesShowsARingOfItsOwnShape) {
+  openMainScreen();
+  EXPECT_FALSE(ringDrawnAnywhere(*window, "rings-main-first")) << "a ring on a screen that has just appeared";
+  checkEveryRing(*window, "main-empty");
+
+  // The catalogue and the title sheet on the way to a first entry.
+  ASSERT_TRUE(main->addButton->tap());
+  auto catalogue = waitForTop<AddAppViewController>(*window);
+  ASSERT_NE(catalogue, nullptr);
+  ASSERT_TRUE(waitUntilStill(*window));
+  checkEveryRing(*window, "catalogue");
+  ASSERT_TRUE(catalogue->collectionView()->tapItem(0));
+  auto sheet = waitForTitleSheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(waitUntilStill(*window));
+  checkEveryRing(*window, "title-sheet");
+  ASSERT_TRUE(sheet->doneButton->tap());
+  ASSERT_TRUE(spinUntil([&] { return !main->presentedViewController(); }, 3s));
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_FALSE(ringDrawnAnywhere(*window, "rings-after-title-sheet")) << "a ring after a sheet's close";
+  backToMainScreen();
+  ASSERT_EQ(main->collectionView->numberOfItems(), 1);
+  checkEveryRing(*window, "main-one-entry");
+
+  // Settings: its back control, its rows and the PIN switch.
+  ASSERT_TRUE(main->settingsButton->tap());
+  auto settings = waitForTop<SettingsViewController>(*window);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(waitUntilStill(*window));
+  checkEveryRing(*window, "settings");
+
+  // The PIN sheet: its close button and its boxes.
+  auto cell = std::dynamic_pointer_cast<SettingsCollectionViewCell>(settings->collectionView->cellForItem({0, 0}));
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(cell->switchButton->toggle());
+  std::shared_ptr<PinViewController> pin;
+  ASSERT_TRUE(spinUntil([&] {
+    pin = std::dynamic_pointer_cast<PinViewController>(settings->presentedViewController());
+    return pin && pin->isBeingShown() && pin->passInput1->isFirstResponder();
+  }));
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_FALSE(ringDrawnAnywhere(*window, "rings-pin-sheet-first")) << "a ring on a sheet that has just appeared";
+  checkEveryRing(*window, "pin-sheet");
+  window->gtkWindow().set_focus_visible(true);  // as after the keys that moved round the sheet
+  ASSERT_TRUE(pin->closeButton->tap());
+  ASSERT_TRUE(spinUntil([&] { return settings->presentedViewController() == nullptr; }));
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_FALSE(ringDrawnAnywhere(*window, "rings-after-pin-sheet")) << "a ring after a sheet's close";
+}
+
+TEST_F(MainScreen, SpaceAndEnterOnTheFocusedPinSwitchOpenThePinSheet) {
+  openMainScreen();
+  ASSERT_TRUE(main->settingsButton->tap());
+  auto settings = waitForTop<SettingsViewController>(*window);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(waitUntilStill(*window));
+  for (guint key : {GDK_KEY_space, GDK_KEY_Return, GDK_KEY_KP_Enter}) {
+    SCOPED_TRACE(key);
+    auto cell = std::dynamic_pointer_cast<SettingsCollectionViewCell>(settings->collectionView->cellForItem({0, 0}));
+    ASSERT_NE(cell, nullptr);
+    auto& control = cell->switchButton->widget();
+    // Tab until the switch has the focus, as a person would.
+    auto& gtkWindow = window->gtkWindow();
+    for (int i = 0; i < 30 && !control.has_focus(); ++i) gtkWindow.child_focus(Gtk::DirectionType::TAB_FORWARD);
+    ASSERT_TRUE(control.has_focus());
+    EXPECT_FALSE(press(control, GDK_KEY_a)) << "no other key is taken";
+    EXPECT_EQ(settings->presentedViewController(), nullptr);
+
+    ASSERT_TRUE(press(control, key));
+    std::shared_ptr<PinViewController> pin;
+    ASSERT_TRUE(spinUntil([&] {
+      pin = std::dynamic_pointer_cast<PinViewController>(settings->presentedViewController());
+      return pin && pin->isBeingShown();
+    }));
+    EXPECT_EQ(pin->state, PinViewController::State::enterNewPasswor);
+    EXPECT_NE(findLabel(pin->view(), "Set Password"), nullptr);
+    EXPECT_FALSE(defaults().boolForKey("hasPassword")) << "the key only asks, as a tap does";
+    ASSERT_TRUE(pin->closeButton->tap());
+    ASSERT_TRUE(spinUntil([&] { return settings->presentedViewController() == nullptr; }));
+    ASSERT_TRUE(waitUntilStill(*window));
+  }
+}
+
+// GTK's X11 calls, declared here: its header brings Xlib's macros, which
+// clash with gtkmm's names.
+extern "C" {
+GType gdk_x11_display_get_type(void);
+void* gdk_x11_display_get_xdisplay(GdkDisplay* display);
+unsigned long gdk_x11_surface_get_xid(GdkSurface* surface);
+}
+
+// Real key presses and clicks from the X server (its XTest extension), so
+// that GTK's own handling of them runs: which of its rules shows or hides the
+// focus ring is what is under test here. Loaded at run time: the test needs
+// the extension's library, not its headers.
+class RealInput {
+ public:
+  explicit RealInput(ui::Window& window) {
+    auto display = window.gtkWindow().get_display();
+    if (!G_TYPE_CHECK_INSTANCE_TYPE(display->gobj(), gdk_x11_display_get_type())) return;
+    x11_ = dlopen("libX11.so.6", RTLD_NOW);
+    xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!x11_ || !xtst_) return;
+    fakeKey_ = reinterpret_cast<FakeKey>(dlsym(xtst_, "XTestFakeKeyEvent"));
+    fakeButton_ = reinterpret_cast<FakeButton>(dlsym(xtst_, "XTestFakeButtonEvent"));
+    warp_ = reinterpret_cast<Warp>(dlsym(x11_, "XWarpPointer"));
+    keycode_ = reinterpret_cast<Keycode>(dlsym(x11_, "XKeysymToKeycode"));
+    setFocus_ = reinterpret_cast<SetFocus>(dlsym(x11_, "XSetInputFocus"));
+    flush_ = reinterpret_cast<Flush>(dlsym(x11_, "XFlush"));
+    display_ = gdk_x11_display_get_xdisplay(display->gobj());
+    auto surface = window.gtkWindow().get_surface();
+    if (surface) xid_ = gdk_x11_surface_get_xid(surface->gobj());
+    // Counts what reaches the window, so each action waits until GTK has had it.
+    auto seen = Gtk::EventControllerKey::create();
+    seen->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    seen->signal_key_released().connect([this](guint keyval, guint, Gdk::ModifierType) { keys_.push_back(keyval); });
+    window.gtkWindow().add_controller(seen);
+    auto clicks = Gtk::GestureClick::create();
+    clicks->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    clicks->signal_released().connect([this](int, double, double) { ++released_; });
+    window.gtkWindow().add_controller(clicks);
+  }
+  ~RealInput() {
+    if (xtst_) dlclose(xtst_);
+    if (x11_) dlclose(x11_);
+  }
+  bool ready() const { return fakeKey_ && fakeButton_ && warp_ && keycode_ && setFocus_ && flush_ && display_ && xid_; }
+
+  void key(guint keyval) {
+    setFocus_(display_, xid_, 2 /* RevertToParent */, 0 /* CurrentTime */);
+    const unsigned code = keycode_(display_, keyval);
+    const std::size_t before = keys_.size();
+    fakeKey_(display_, code, 1, 0);
+    fakeKey_(display_, code, 0, 0);
+    flush_(display_);
+    EXPECT_TRUE(spinUntil([&] { return std::find(keys_.begin() + before, keys_.end(), keyval) != keys_.end(); }, 3s))
+        << "the key never reached the window";
+  }
+  // A click of the first button at (x, y) of the window.
+  void click(double x, double y) {
+    warp_(display_, 0, xid_, 0, 0, 0, 0, static_cast<int>(x), static_cast<int>(y));
+    const int before = released_;
+    fakeButton_(display_, 1, 1, 0);
+    fakeButton_(display_, 1, 0, 0);
+    flush_(display_);
+    EXPECT_TRUE(spinUntil([&] { return released_ > before; }, 3s)) << "the click never reached the window";
+  }
+
+ private:
+  using XWindow = unsigned long;
+  using FakeKey = int (*)(void*, unsigned, int, unsigned long);
+  using FakeButton = int (*)(void*, unsigned, int, unsigned long);
+  using Warp = int (*)(void*, XWindow, XWindow, int, int, unsigned, unsigned, int, int);
+  using Keycode = unsigned char (*)(void*, unsigned long);
+  using SetFocus = int (*)(void*, XWindow, int, unsigned long);
+  using Flush = int (*)(void*);
+  void* x11_ = nullptr;
+  void* xtst_ = nullptr;
+  FakeKey fakeKey_ = nullptr;
+  FakeButton fakeButton_ = nullptr;
+  Warp warp_ = nullptr;
+  Keycode keycode_ = nullptr;
+  SetFocus setFocus_ = nullptr;
+  Flush flush_ = nullptr;
+  void* display_ = nullptr;
+  XWindow xid_ = 0;
+  int released_ = 0;
+  std::vector<guint> keys_;
+};
+
+TEST_F(MainScreen, TheRingFollowsRealKeysAndLeavesWithAClickOrAClosedSheet) {
+  ASSERT_TRUE(defaults().setString("passWord", *data::SecretVerifier::make("1234")));
+  ASSERT_TRUE(defaults().setBool("hasPassword", true));
+  openMainScreen();
+  RealInput input(*window);
+  ASSERT_TRUE(input.ready()) << "no X display with the XTest extension";
+  std::shared_ptr<PinViewController> pin;
+  ASSERT_TRUE(spinUntil([&] {
+    pin = std::dynamic_pointer_cast<PinViewController>(main->presentedViewController());
+    return pin && pin->isBeingShown() && pin->passInput1->isFirstResponder();
+  }));
+  ASSERT_TRUE(waitUntilStill(*window));
+
+  // The PIN typed on the keyboard closes the sheet; the screen that comes
+  // back shows no ring, though keys were pressed and the focus moved.
+  for (guint digit : {GDK_KEY_1, GDK_KEY_2, GDK_KEY_3, GDK_KEY_4}) input.key(digit);
+  ASSERT_TRUE(spinUntil([&] { return main->presentedViewController() == nullptr; }, 5s)) << "the PIN did not arrive";
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_FALSE(ringDrawnAnywhere(*window, "rings-real-after-unlock")) << "a ring as the main screen appears";
+
+  // Tab shows it.
+  main->addButton->widget().grab_focus();
+  input.key(GDK_KEY_Tab);
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_TRUE(ringDrawnAnywhere(*window, "rings-real-after-tab")) << "no ring after Tab";
+
+  // A click that opens another screen takes it away.
+  const auto add = drawnBox(*main->addButton, *window->rootViewController()->view());
+  input.click(add.centreX(), add.centreY());
+  auto catalogue = waitForTop<AddAppViewController>(*window);
+  ASSERT_NE(catalogue, nullptr) << "the click did not arrive";
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_FALSE(ringDrawnAnywhere(*window, "rings-real-after-click")) << "a ring on a screen a click opened";
+  input.key(GDK_KEY_Tab);
+  ASSERT_TRUE(waitUntilStill(*window));
+  EXPECT_TRUE(ringDrawnAnywhere(*window, "rings-real-catalogue-tab"));
 }
 
 }  // namespace
