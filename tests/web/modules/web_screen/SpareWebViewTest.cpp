@@ -177,12 +177,16 @@ TEST_F(SpareWebViewTest, ASparesProcessKilledBeforeAnOpenStillOpensAndLoads) {
       return !started.empty();
     }, 10s)) << "the spare started no process";
     for (pid_t pid : started) kill(pid, SIGKILL);
-    if (toldFirst) ASSERT_TRUE(testsupport::spinUntil([&] { return spare->hasLostWebProcess(); }, 10s));
+    if (toldFirst) {
+      ASSERT_TRUE(testsupport::spinUntil([&] { return spare->hasLostWebProcess(); }, 10s));
+    }
 
     server.clearRequests();
     screen = presentAndLoad(b);
     ASSERT_TRUE(screen->webView);
-    if (toldFirst) EXPECT_NE(screen->webView, spare) << "a dead spare was used";
+    if (toldFirst) {
+      EXPECT_NE(screen->webView, spare) << "a dead spare was used";
+    }
     EXPECT_EQ(shownUser(*screen->webView), "bob");
     EXPECT_FALSE(server.requestsFor("/home").empty());
     spare.reset();
