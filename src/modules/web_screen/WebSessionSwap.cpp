@@ -92,6 +92,20 @@ bool isOpenVisit(const std::shared_ptr<web::WebView>& view) {
   return openVisit() && openVisit()->view.lock() == view;
 }
 
+// The open page's local storage as it last wrote it, for when the page
+// cannot be asked any more: its process went away together with the
+// application (a desktop session ending stops every process of the
+// application at once).
+struct Written {
+  std::weak_ptr<web::WebView> view;
+  web::ScriptResult result;
+  std::string origin;
+};
+std::optional<Written>& lastWritten() {
+  static std::optional<Written> written;
+  return written;
+}
+
 // What one read of the page and the jar gave, to be written in one go.
 struct Captured {
   std::optional<Cookies> cookies;
@@ -236,6 +250,12 @@ void WebSessionSwap::restoreAndLoad(const AppModel& model, UserDefaultsManager& 
                                     std::shared_ptr<web::WebView> view, web::URLRequest request) {
   openVisit() = OpenVisit{model, &defaults, view};
   watchOpenVisitsCookies();
+  std::weak_ptr<web::WebView> weak = view;
+  view->observeLocalStorageWrites([weak](web::ScriptResult result) {
+    auto view = weak.lock();
+    if (!view || !isOpenVisit(view)) return;
+    lastWritten() = Written{weak, std::move(result), view->committedOrigin()};
+  });
   auto cookies = defaults.loadCookies(WebScreenRules::cookiesKey(model));
   SessionSwapCoordinator::shared().enqueue(
       "restore",
@@ -265,7 +285,9 @@ void WebSessionSwap::checkpoint(const AppModel& model, UserDefaultsManager& defa
         // yet: the page has shown nothing of the visit to save.
         if (!isOpenVisit(view) || view->hasEnded() || view->committedOrigin().empty()) return done();
         readLocalStorage(view, [model, &defaults, view, done](std::optional<web::ScriptResult> result) {
-          if (!isOpenVisit(view)) return done();
+          // The page's process went: the jar may have gone with it, and
+          // an empty read must not replace the saved login.
+          if (!isOpenVisit(view) || (result && result->pageGone)) return done();
           auto captured = std::make_shared<Captured>();
           if (result) takeLocalStorage(*captured, *result, view->committedOrigin());
           readCookies(kCookieBound, [model, &defaults, view, done, captured](std::optional<Cookies> cookies) {
@@ -311,9 +333,22 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
         // 1. Local storage, while the page still runs. Kept aside until the
         // cookies are read, so that both are written together.
         auto captured = std::make_shared<Captured>();
-        readLocalStorage(view, [model, &defaults, view, over, end, captured](std::optional<web::ScriptResult> result) {
+        auto pageGone = std::make_shared<bool>(false);
+        readLocalStorage(view, [model, &defaults, view, over, end, captured, pageGone](
+                                   std::optional<web::ScriptResult> result) {
           if (*over) return;
-          if (result) {
+          auto written = lastWritten();
+          if (written && written->view.lock() == view) lastWritten().reset();
+          if (result && result->pageGone) {
+            // Asked too late: what the page last wrote stands in for it.
+            *pageGone = true;
+            if (written && written->view.lock() == view) {
+              takeLocalStorage(*captured, written->result, written->origin);
+              std::cout << "nil (the page had gone; its local storage as it last wrote it)" << std::endl;
+            } else {
+              std::cout << "The page had gone; its local storage stays as it was saved." << std::endl;
+            }
+          } else if (result) {
             takeLocalStorage(*captured, *result, view->committedOrigin());
             std::cout << (result->error ? *result->error : std::string("nil")) << std::endl;
           } else {
@@ -323,12 +358,13 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
           // 2. The page ends: nothing of it can write a cookie after this.
           answerWithin<bool>(
               kEndBound, [view](auto answer) { view->endPage([answer] { answer(true); }); },
-              [model, &defaults, over, end, captured](std::optional<bool>) {
+              [model, &defaults, over, end, captured, pageGone](std::optional<bool>) {
                 if (*over) return;
 
                 // 3. Every cookie of the store, saved with the local storage
                 // under the entry, then removed.
-                readCookies(kCookieBound, [model, &defaults, over, end, captured](std::optional<Cookies> cookies) {
+                readCookies(kCookieBound, [model, &defaults, over, end, captured, pageGone](
+                                              std::optional<Cookies> cookies) {
                   if (*over) return;
                   if (!cookies) {
                     // Saving the local storage alone would pair it with an
@@ -337,7 +373,14 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
                                  "next entry replaces what is in the store.\n";
                     return end();
                   }
-                  captured->cookies = *cookies;
+                  // A page whose process went away unasked may have taken the
+                  // engine's jar with it: an empty jar then says nothing about
+                  // the login, which stays as the visit last saved it.
+                  if (*pageGone && cookies->empty())
+                    std::cerr << "The page of " << model.id.value_or("")
+                              << " had gone and the jar is empty; its saved cookies are kept.\n";
+                  else
+                    captured->cookies = *cookies;
                   if (!keep(model, defaults, *captured)) {
                     // Keep them where they are rather than lose them.
                     std::cerr << "Could not save the cookies of " << model.id.value_or("")

@@ -22,6 +22,7 @@ struct WebView::Signals {
   gulong scriptDialog = 0;
   gulong processTerminated = 0;
   gulong resourceStarted = 0;
+  gulong storageMessage = 0;
   // Requests of the page that have not come back yet.
   std::shared_ptr<int> loadsInFlight = std::make_shared<int>(0);
   bool loadsInFlightAtEnd = false;
@@ -52,6 +53,9 @@ ScriptResult resultFrom(JSCValue* value, const GError* error) {
   ScriptResult result;
   if (error) {
     result.error = error->message ? error->message : "script failed";
+    // What the engine says when no value came back at all: the page's
+    // process went away with the request unanswered.
+    result.pageGone = g_error_matches(error, WEBKIT_JAVASCRIPT_ERROR, WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT);
     return result;
   }
   if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return result;
@@ -99,6 +103,40 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     webkit_policy_decision_ignore(decision);
   return TRUE;
 }
+
+constexpr const char* kStorageChannel = "brindlecoveLocalStorage";
+
+// Runs first in every top document, in the page's own world (the page's
+// writes go through its Storage prototype there). It keeps the functions
+// it needs from before any script of the page, so a page that replaces
+// them later cannot change what is reported.
+constexpr const char* kStorageReporter = R"JS((() => {
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.brindlecoveLocalStorage;
+  if (!channel) return;
+  const post = channel.postMessage.bind(channel);
+  const proto = Storage.prototype;
+  const length = Object.getOwnPropertyDescriptor(proto, 'length').get;
+  const key = proto.key, getItem = proto.getItem;
+  const stringify = JSON.stringify, later = queueMicrotask.bind(window);
+  let store = null, pending = false;
+  try { store = window.localStorage; } catch (e) { return; }
+  const report = () => {
+    pending = false;
+    const all = {};
+    const count = length.call(store);
+    for (let i = 0; i < count; ++i) { const k = key.call(store, i); all[k] = getItem.call(store, k); }
+    post(stringify(all));
+  };
+  for (const name of ['setItem', 'removeItem', 'clear']) {
+    const original = proto[name];
+    proto[name] = function (...args) {
+      const result = original.apply(this, args);
+      if (this === store && !pending) { pending = true; later(report); }
+      return result;
+    };
+  }
+})();)JS";
 
 }  // namespace
 
@@ -169,6 +207,10 @@ WebView::~WebView() {
   g_signal_handler_disconnect(signals_->view.get(), signals_->scriptDialog);
   g_signal_handler_disconnect(signals_->view.get(), signals_->processTerminated);
   g_signal_handler_disconnect(signals_->view.get(), signals_->resourceStarted);
+  if (signals_->storageMessage) {
+    g_signal_handler_disconnect(signals_->content.get(), signals_->storageMessage);
+    webkit_user_content_manager_unregister_script_message_handler(signals_->content.get(), kStorageChannel, nullptr);
+  }
   if (settleSource_) g_source_remove(settleSource_);
   g_signal_handler_disconnect(signals_->view.get(), signals_->decidePolicy);
   webkit_web_view_stop_loading(signals_->view.get());
@@ -196,6 +238,35 @@ void WebView::installUserScripts() {
     webkit_user_content_manager_add_script(content, injected);
     webkit_user_script_unref(injected);
   }
+  // After the visit's own scripts: their clear and refill are not the page's writes.
+  if (localStorageWritten_) {
+    WebKitUserScript* reporter = webkit_user_script_new(kStorageReporter, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, reporter);
+    webkit_user_script_unref(reporter);
+  }
+}
+
+void WebView::observeLocalStorageWrites(std::function<void(ScriptResult)> written) {
+  const bool first = !localStorageWritten_;
+  localStorageWritten_ = std::move(written);
+  if (first) {
+    signals_->storageMessage = g_signal_connect(
+        signals_->content.get(), (std::string("script-message-received::") + kStorageChannel).c_str(),
+        G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer self) {
+          auto* view = static_cast<WebView*>(self);
+          if (view->hasEnded() || !view->localStorageWritten_ || !jsc_value_is_string(value)) return;
+          GCharPtr text(jsc_value_to_string(value));
+          ScriptResult result;
+          result.json = text ? text.get() : "";
+          auto parsed = nlohmann::json::parse(result.json, nullptr, /*allow_exceptions=*/false);
+          if (!parsed.is_discarded()) result.value = std::move(parsed);
+          view->localStorageWritten_(std::move(result));
+        }),
+        this);
+    webkit_user_content_manager_register_script_message_handler(signals_->content.get(), kStorageChannel, nullptr);
+  }
+  installUserScripts();
 }
 
 void WebView::load(const URLRequest& request) {

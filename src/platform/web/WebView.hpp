@@ -70,6 +70,13 @@ class WebView {
 
   void setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate);
 
+  // Tells `written` the top document's whole local storage (an object of
+  // texts, as a script reading it would give) soon after the page changes it
+  // with setItem, removeItem or clear: once per burst of writes. What a page
+  // wrote is then known even when the page can no longer be asked (its
+  // process gone with the application). Call before the first load.
+  void observeLocalStorageWrites(std::function<void(ScriptResult)> written);
+
   // Runs a script in the top frame's document; the completion runs on the
   // main thread, never after the view is gone.
   void evaluateJavaScript(const std::string& script,
@@ -95,6 +102,7 @@ class WebView {
   std::unique_ptr<Signals> signals_;
   std::optional<std::string> customUserAgent_;
   std::weak_ptr<NavigationDelegate> delegate_;
+  std::function<void(ScriptResult)> localStorageWritten_;
   std::string committedOrigin_;
   // Origins whose first document of this visit has been committed.
   std::vector<std::string> originsSeen_;

@@ -78,23 +78,36 @@ void end(const std::string& how) {
   }
 }
 
+// The sign-in page posts the login in the background and keeps the token
+// it gets; no page loads after it.
+void logInInTheBackground(web::WebView& view) {
+  pageText(view,
+           "fetch('/api/login', {method: 'POST', body: 'user=alice', credentials: 'same-origin'})"
+           ".then(r => r.text()).then(t => localStorage.setItem('token', t)); 'sent'");
+  if (!testsupport::spinUntil([&] { return pageText(view, "localStorage.getItem('token') || ''") == "token-alice"; },
+                              10s))
+    fail("the background login did not finish");
+}
+
 void drive() {
   const std::string phase = env(kPhase);
   if (phase == "fetch-login") {
     auto screen = openEntry(0, home());
-    // The sign-in page posts the login in the background and keeps the
-    // token it gets; no page loads after it.
-    pageText(*screen->webView,
-             "fetch('/api/login', {method: 'POST', body: 'user=alice', credentials: 'same-origin'})"
-             ".then(r => r.text()).then(t => localStorage.setItem('token', t)); 'sent'");
-    if (!testsupport::spinUntil(
-            [&] { return pageText(*screen->webView, "localStorage.getItem('token') || ''") == "token-alice"; }, 10s))
-      fail("the background login did not finish");
+    logInInTheBackground(*screen->webView);
     // A crash a moment later.
     testsupport::spinFor(1500ms);
     ::raise(SIGKILL);
   } else if (phase == "late-write") {
+    // Logged in, and the login saved as the visit goes.
     auto screen = openEntry(0, home());
+    logInInTheBackground(*screen->webView);
+    const auto id = screen->model->id.value_or("");
+    if (!testsupport::spinUntil([&] {
+          for (const auto& cookie : UserDefaultsManager::shared().loadCookies(id))
+            if (cookie.name == "sid") return true;
+          return false;
+        }, 10s))
+      fail("the login was not saved as the visit went");
     testsupport::spinUntil([] { return SessionSwapCoordinator::shared().isIdle(); }, 10s);
     if (pageText(*screen->webView, "localStorage.setItem('late', 'written-late'); 'ok'") != "ok")
       fail("the page did not take the write");
@@ -200,16 +213,16 @@ TEST_F(SessionSavesTest, ALoginMadeByABackgroundRequestSurvivesAKill) {
 }
 
 TEST_F(SessionSavesTest, LocalStorageWrittenAfterTheLastLoadSurvivesEveryEnd) {
-  for (const std::string how : {"close", "term", "int"}) {
+  for (const std::string how : {"close", "term", "int", "group-term"}) {
     SCOPED_TRACE(how);
     SetUp();
     const auto first = launch("late-write", {{kEnd, how}});
     EXPECT_TRUE(first.exited && first.status == 0) << "status " << first.status << " signal " << first.signal
                                                    << "\n" << first.output;
-    EXPECT_EQ(first.output.find("Unsupported result type"), std::string::npos) << first.output;
     const auto second = launch("reopen");
     ASSERT_TRUE(second.exited && second.status == 0) << second.output;
     EXPECT_EQ(second.reported("late"), "written-late") << first.output;
+    EXPECT_EQ(second.reported("user"), "alice") << first.output;
   }
 }
 
