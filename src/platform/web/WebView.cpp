@@ -4,6 +4,7 @@
 #include <webkit/webkit.h>
 
 #include <algorithm>
+#include <iostream>
 
 #include "platform/web/GRef.hpp"
 #include "platform/web/SecurityOrigin.hpp"
@@ -23,6 +24,7 @@ struct WebView::Signals {
   gulong processTerminated = 0;
   gulong resourceStarted = 0;
   gulong storageMessage = 0;
+  gulong floodMessage = 0;
   // Requests of the page that have not come back yet.
   std::shared_ptr<int> loadsInFlight = std::make_shared<int>(0);
   bool loadsInFlightAtEnd = false;
@@ -138,6 +140,40 @@ constexpr const char* kStorageReporter = R"JS((() => {
   }
 })();)JS";
 
+constexpr const char* kFloodChannel = "brindlecoveCookieFlood";
+
+// Every cookie a script sets is a request to the one network process that
+// all pages share, handled in order: a page writing thousands at once
+// keeps it busy for seconds, and the next entry's page waits behind them.
+// Script writes are therefore let through at a steady rate with room for
+// bursts far beyond what a site needs; past that they are dropped, and the
+// view is told once.
+constexpr const char* kCookieBudget = R"JS((() => {
+  const cookie = Object.getOwnPropertyDescriptor(Document.prototype, 'cookie');
+  if (!cookie || !cookie.set) return;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.brindlecoveCookieFlood;
+  const tell = channel ? channel.postMessage.bind(channel) : () => {};
+  const now = performance.now.bind(performance), min = Math.min;
+  const burst = 500, perMillisecond = 0.25;
+  let left = burst, last = now(), told = false;
+  Object.defineProperty(Document.prototype, 'cookie', {
+    configurable: true,
+    enumerable: cookie.enumerable,
+    get: cookie.get,
+    set(value) {
+      const at = now();
+      left = min(burst, left + (at - last) * perMillisecond);
+      last = at;
+      if (left >= 1) {
+        left -= 1;
+        return cookie.set.call(this, value);
+      }
+      if (!told) { told = true; tell('dropped'); }
+    },
+  });
+})();)JS";
+
 }  // namespace
 
 WebView::WebView(WebViewConfiguration configuration)
@@ -152,6 +188,19 @@ WebView::WebView(WebViewConfiguration configuration)
       WEBKIT_TYPE_WEB_VIEW, "network-session", store.networkSession(), "user-content-manager",
       signals_->content.get(), "settings", signals_->settings.get(), nullptr)));
   installUserScripts();
+  signals_->floodMessage = g_signal_connect(
+      signals_->content.get(), (std::string("script-message-received::") + kFloodChannel).c_str(),
+      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue*, gpointer self) {
+        auto* view = static_cast<WebView*>(self);
+        if (view->toldOfFlood_) return;
+        view->toldOfFlood_ = true;
+        std::cerr << "The page at " << view->url()
+                  << " set cookies faster than the network process can take them; the writes past that were "
+                     "dropped."
+                  << std::endl;
+      }),
+      this);
+  webkit_user_content_manager_register_script_message_handler(signals_->content.get(), kFloodChannel, nullptr);
 
   signals_->decidePolicy =
       g_signal_connect(signals_->view.get(), "decide-policy", G_CALLBACK(decidePolicy), nullptr);
@@ -207,6 +256,8 @@ WebView::~WebView() {
   g_signal_handler_disconnect(signals_->view.get(), signals_->scriptDialog);
   g_signal_handler_disconnect(signals_->view.get(), signals_->processTerminated);
   g_signal_handler_disconnect(signals_->view.get(), signals_->resourceStarted);
+  g_signal_handler_disconnect(signals_->content.get(), signals_->floodMessage);
+  webkit_user_content_manager_unregister_script_message_handler(signals_->content.get(), kFloodChannel, nullptr);
   if (signals_->storageMessage) {
     g_signal_handler_disconnect(signals_->content.get(), signals_->storageMessage);
     webkit_user_content_manager_unregister_script_message_handler(signals_->content.get(), kStorageChannel, nullptr);
@@ -227,6 +278,10 @@ WebsiteDataStore& WebView::websiteDataStore() const { return WebsiteDataStore::d
 void WebView::installUserScripts() {
   auto* content = signals_->content.get();
   webkit_user_content_manager_remove_all_scripts(content);
+  WebKitUserScript* budget = webkit_user_script_new(kCookieBudget, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, budget);
+  webkit_user_script_unref(budget);
   for (const auto& script : configuration_.userScripts) {
     const auto source = UserScriptComposer::compose(script, originsSeen_);
     if (source.empty()) continue;

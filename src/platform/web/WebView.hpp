@@ -23,7 +23,10 @@ class WebsiteDataStore;
 // A browser view on the shared default website data store. Owns its
 // WebKitWebView; results of requests that arrive after the view is gone are
 // dropped. Page dialogs (alert, confirm, prompt, leave-page questions) never
-// show and answer at once: returned, declined, null and leave.
+// show and answer at once: returned, declined, null and leave. A page's
+// scripts may set cookies in bursts of a few hundred and a few hundred a
+// second; writes past that are dropped (said once on standard error), so
+// that no page can bury the shared network process in work.
 class WebView {
  public:
   explicit WebView(WebViewConfiguration configuration = {});
@@ -103,6 +106,7 @@ class WebView {
   std::optional<std::string> customUserAgent_;
   std::weak_ptr<NavigationDelegate> delegate_;
   std::function<void(ScriptResult)> localStorageWritten_;
+  bool toldOfFlood_ = false;
   std::string committedOrigin_;
   // Origins whose first document of this visit has been committed.
   std::vector<std::string> originsSeen_;

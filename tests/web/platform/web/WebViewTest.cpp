@@ -194,6 +194,62 @@ TEST_F(WebViewTest, LateScriptResultForAViewThatIsGoneIsDropped) {
   EXPECT_FALSE(called);
 }
 
+TEST_F(WebViewTest, LocalStorageWritesAreReportedWholeOncePerBurstAsTheyReallyAre) {
+  server.page("/", "<p>x</p>");
+  web::WebViewConfiguration configuration;
+  // The visit's own clear and refill are not the page's writes.
+  configuration.addUserScript(web::UserScript("localStorage.clear(); localStorage.setItem('restored', 'r');"));
+  auto& view = makeView(configuration);
+  std::vector<web::ScriptResult> reports;
+  view.observeLocalStorageWrites([&](web::ScriptResult result) { reports.push_back(std::move(result)); });
+  ASSERT_TRUE(loadAndWait(view, server.url("/")));
+  testsupport::spinFor(200ms);
+  EXPECT_TRUE(reports.empty());
+
+  evaluate(view, "localStorage.setItem('a', '1'); localStorage.setItem('b', '2'); localStorage.removeItem('a'); 0");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !reports.empty(); }, 5s));
+  testsupport::spinFor(200ms);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].value, (nlohmann::json{{"restored", "r"}, {"b", "2"}}));
+
+  // A page that bends the storage's readers afterwards changes nothing of
+  // what is reported; writes to session storage are not reported.
+  evaluate(view, "Storage.prototype.getItem = () => 'fake'; JSON.stringify = () => '{}';"
+                 "sessionStorage.setItem('s', '1'); localStorage.setItem('c', '3'); 0");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.size() == 2; }, 5s));
+  EXPECT_EQ(reports[1].value, (nlohmann::json{{"restored", "r"}, {"b", "2"}, {"c", "3"}}));
+  testsupport::spinFor(200ms);
+  EXPECT_EQ(reports.size(), 2u);
+}
+
+TEST_F(WebViewTest, ScriptCookieWritesPastTheBudgetAreDroppedAndSaidOnce) {
+  server.page("/", "<p>x</p>");
+  auto& view = makeView();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(loadAndWait(view, server.url("/")));
+  // A steady writer well inside the rate keeps every write.
+  evaluate(view, "new Promise(done => { let n = 0; const t = setInterval(() => {"
+                 "  document.cookie = 'steady=' + (++n) + '; path=/'; if (n === 100) { clearInterval(t); done(n); } }, 5); })");
+  // A burst far past it keeps only the first few hundred.
+  evaluate(view, "for (let i = 0; i < 3000; ++i) document.cookie = 'burst' + i + '=' + i + '; path=/'; 0");
+  size_t burst = 0;
+  std::string steady;
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    burst = 0;
+    for (const auto& cookie : allCookies()) {
+      if (cookie.name.rfind("burst", 0) == 0) ++burst;
+      if (cookie.name == "steady") steady = cookie.value;
+    }
+    return steady == "100" && burst >= 400;
+  }, 20s)) << burst << " " << steady;
+  testsupport::spinFor(300ms);
+  EXPECT_LE(burst, 600u);
+  const auto printed = testing::internal::GetCapturedStderr();
+  const std::string said = "set cookies faster than";
+  ASSERT_NE(printed.find(said), std::string::npos) << printed;
+  EXPECT_EQ(printed.find(said, printed.find(said) + 1), std::string::npos) << printed;
+}
+
 TEST(SecurityOriginTest, OriginsAsPagesSeeThem) {
   struct Case {
     std::string url, origin;
