@@ -120,11 +120,16 @@ constexpr const char* kStorageReporter = R"JS((() => {
   const proto = Storage.prototype;
   const length = Object.getOwnPropertyDescriptor(proto, 'length').get;
   const key = proto.key, getItem = proto.getItem;
-  const stringify = JSON.stringify, later = queueMicrotask.bind(window);
-  let store = null, pending = false;
+  const stringify = JSON.stringify, later = queueMicrotask.bind(window), after = setTimeout.bind(window);
+  const now = performance.now.bind(performance);
+  // A page that writes all the time is reported a few times a second, not
+  // on every write: each report carries the whole storage.
+  const spacing = 200;
+  let store = null, pending = false, reportedAt = -spacing;
   try { store = window.localStorage; } catch (e) { return; }
   const report = () => {
     pending = false;
+    reportedAt = now();
     const all = {};
     const count = length.call(store);
     for (let i = 0; i < count; ++i) { const k = key.call(store, i); all[k] = getItem.call(store, k); }
@@ -134,7 +139,11 @@ constexpr const char* kStorageReporter = R"JS((() => {
     const original = proto[name];
     proto[name] = function (...args) {
       const result = original.apply(this, args);
-      if (this === store && !pending) { pending = true; later(report); }
+      if (this === store && !pending) {
+        pending = true;
+        const wait = reportedAt + spacing - now();
+        if (wait <= 0) later(report); else after(report, wait);
+      }
       return result;
     };
   }

@@ -220,6 +220,12 @@ TEST_F(WebViewTest, LocalStorageWritesAreReportedWholeOncePerBurstAsTheyReallyAr
   EXPECT_EQ(reports[1].value, (nlohmann::json{{"restored", "r"}, {"b", "2"}, {"c", "3"}}));
   testsupport::spinFor(200ms);
   EXPECT_EQ(reports.size(), 2u);
+
+  // A page writing all the time is reported now and then, ending with its last write.
+  evaluate(view, "new Promise(done => { let n = 0; const t = setInterval(() => {"
+                 "  localStorage.setItem('n', String(++n)); if (n === 100) { clearInterval(t); done(n); } }, 5); })");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.back().value.value("n", "") == "100"; }, 5s));
+  EXPECT_LT(reports.size(), 2u + 20u);
 }
 
 TEST_F(WebViewTest, ScriptCookieWritesPastTheBudgetAreDroppedAndSaidOnce) {
