@@ -31,12 +31,9 @@
 #include "platform/web/WebView.hpp"
 #include "support/core/MainLoop.hpp"
 #include "support/core/TestEnvironment.hpp"
+#include "support/display/ProcessWindows.hpp"
 #include "web/support/AccountSite.hpp"
-
-// Last: Xlib's names (Window, Display, None...) would clash with the ones above.
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
+#include "web/support/ProductProcess.hpp"
 
 using namespace std::chrono_literals;
 
@@ -46,85 +43,11 @@ constexpr const char* kPhase = "BRINDLECOVE_LIFE_PHASE";
 constexpr const char* kEnd = "BRINDLECOVE_LIFE_END";
 constexpr const char* kSite = "BRINDLECOVE_LIFE_SITE";
 
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
+using namespace webtest::product;
+using testsupport::pidOf;
+using testsupport::windowsShownBy;
 
 // ---- The child: the product's start-up, driven from inside like a person.
-
-[[noreturn]] void fail(const std::string& why) {
-  std::fprintf(stderr, "CHILD FAILED: %s\n", why.c_str());
-  std::fflush(stderr);
-  std::_Exit(3);
-}
-
-ui::Window* productWindow() {
-  auto app = std::dynamic_pointer_cast<Gtk::Application>(Gio::Application::get_default());
-  if (!app || app->get_windows().empty()) return nullptr;
-  return ui::Window::containing(*app->get_windows().front());
-}
-
-// The tracking prompt comes up about a second after launch, over whatever
-// shows; a person answers it. True while it is there.
-bool answerTrackingPrompt() {
-  auto* window = productWindow();
-  if (!window) return false;
-  auto prompt = std::dynamic_pointer_cast<services::TrackingPromptViewController>(window->topViewController());
-  if (!prompt) return false;
-  if (prompt->denyButton->isShownOnScreen()) prompt->denyButton->tap();
-  return true;
-}
-
-bool tapWhenShown(ui::Button& button) {
-  return testsupport::spinUntil([&] { return !answerTrackingPrompt() && button.tap(); }, 10s);
-}
-
-template <class T>
-std::shared_ptr<T> waitForTop(std::chrono::milliseconds timeout = 20s) {
-  std::shared_ptr<T> found;
-  testsupport::spinUntil([&] {
-    auto* window = productWindow();
-    if (!window || answerTrackingPrompt()) return false;
-    auto top = window->topViewController();
-    found = std::dynamic_pointer_cast<T>(top);
-    return found && found->isBeingShown();
-  }, timeout);
-  testsupport::spinFor(300ms);
-  return found;
-}
-
-std::string pageText(web::WebView& view, const std::string& script) {
-  std::optional<web::ScriptResult> result;
-  view.evaluateJavaScript(script, [&](web::ScriptResult r) { result = std::move(r); });
-  if (!testsupport::spinUntil([&] { return result.has_value(); }, 10s)) return "<no answer>";
-  return result->value.is_string() ? result->value.get<std::string>() : "<not shown>";
-}
-
-bool showsPage(web::WebView& view, const std::string& url) {
-  return testsupport::spinUntil([&] { return view.url() == url && !view.isLoading(); }, 20s);
-}
-
-std::shared_ptr<WebScreen> openEntry(int item, const std::string& url) {
-  auto main = waitForTop<MainViewController>();
-  if (!main) fail("no main screen");
-  if (!testsupport::spinUntil([&] { return main->collectionView->numberOfItems() > item; }, 5s))
-    fail("the entries are not shown");
-  if (!testsupport::spinUntil([&] { return !answerTrackingPrompt() && main->collectionView->tapItem(item); }, 10s))
-    fail("cannot tap the entry");
-  auto screen = waitForTop<WebScreen>();
-  if (!screen || !screen->webView || !showsPage(*screen->webView, url)) fail("the entry's page did not load");
-  return screen;
-}
-
-std::string shownUser(WebScreen& screen) {
-  return pageText(*screen.webView, "document.getElementById('user').textContent");
-}
-
-void closeEntry(const std::shared_ptr<WebScreen>& screen) {
-  if (!tapWhenShown(*screen->crossButton)) fail("cannot tap close");
-  if (!waitForTop<MainViewController>()) fail("the main screen did not come back");
-}
 
 void drive() {
   const std::string site = env(kSite);
@@ -190,59 +113,6 @@ int runChild(int argc, char** argv) {
 }
 
 // ---- The parent.
-
-struct Exit {
-  bool exited = false;
-  int status = -1;
-  int signal = 0;
-  std::string output;
-};
-
-// Runs `argv` with the given extra environment while serving; waits for it.
-Exit runAndWait(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& vars,
-                std::chrono::milliseconds timeout = 90s) {
-  g_autoptr(GSubprocessLauncher) launcher =
-      g_subprocess_launcher_new(GSubprocessFlags(G_SUBPROCESS_FLAGS_STDERR_MERGE | G_SUBPROCESS_FLAGS_STDOUT_PIPE));
-  for (const auto& [name, value] : vars) g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
-  std::vector<const char*> args;
-  for (const auto& arg : argv) args.push_back(arg.c_str());
-  args.push_back(nullptr);
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(GSubprocess) child = g_subprocess_launcher_spawnv(launcher, args.data(), &error);
-  Exit result;
-  if (!child) {
-    ADD_FAILURE() << error->message;
-    return result;
-  }
-  struct Wait {
-    bool done = false;
-    std::string output;
-  } wait;
-  g_subprocess_communicate_utf8_async(
-      child, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* res, gpointer data) {
-        auto* w = static_cast<Wait*>(data);
-        char* out = nullptr;
-        g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), res, &out, nullptr, nullptr);
-        if (out) w->output = out;
-        g_free(out);
-        w->done = true;
-      },
-      &wait);
-  if (!testsupport::spinUntil([&] { return wait.done; }, timeout)) {
-    g_subprocess_force_exit(child);
-    testsupport::spinUntil([&] { return wait.done; }, 5s);
-    ADD_FAILURE() << "a launch did not end: " << wait.output;
-  }
-  g_subprocess_wait(child, nullptr, nullptr);
-  result.output = wait.output;
-  result.exited = g_subprocess_get_if_exited(child);
-  if (result.exited) result.status = g_subprocess_get_exit_status(child);
-  if (g_subprocess_get_if_signaled(child)) result.signal = g_subprocess_get_term_sig(child);
-  return result;
-}
-
-std::string self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 unsigned modeOf(const std::filesystem::path& path) {
   struct stat info {};
@@ -310,45 +180,6 @@ TEST_F(AppLifecycleTest, AKilledProcessGivesNoOtherEntryItsCookiesAndKeepsTheLog
   const auto a = cookiesSentBy("a");
   ASSERT_FALSE(a.empty());
   EXPECT_NE(a.back().find("sid=alice"), std::string::npos) << a.back();
-}
-
-// Top-level windows on the display that are shown and belong to one of the
-// given processes (other tests may have windows on the same display).
-int windowsShownBy(const std::vector<std::string>& pids) {
-  // Windows of other processes come and go while we look: ignore the errors
-  // about those that are gone.
-  XSetErrorHandler(+[](Display*, XErrorEvent*) { return 0; });
-  // One connection for the whole test.
-  static Display* display = XOpenDisplay(nullptr);
-  if (!display) return -1;
-  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  int shown = 0;
-  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes attributes;
-      if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-      Atom type = 0;
-      int format = 0;
-      unsigned long items = 0, after = 0;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                             &data) == Success &&
-          data && items == 1) {
-        const auto pid = std::to_string(*reinterpret_cast<unsigned long*>(data));
-        for (const auto& wanted : pids) shown += pid == wanted;
-      }
-      if (data) XFree(data);
-    }
-    XFree(children);
-  }
-  return shown;
-}
-
-std::string pidOf(GSubprocess* process) {
-  const char* id = g_subprocess_get_identifier(process);
-  return id ? id : "";
 }
 
 TEST_F(AppLifecycleTest, ASecondLaunchBringsTheFirstForwardAndEnds) {
