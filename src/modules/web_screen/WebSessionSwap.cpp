@@ -92,20 +92,6 @@ bool isOpenVisit(const std::shared_ptr<web::WebView>& view) {
   return openVisit() && openVisit()->view.lock() == view;
 }
 
-// The open page's local storage as it last wrote it, for when the page
-// cannot be asked any more: its process went away together with the
-// application (a desktop session ending stops every process of the
-// application at once).
-struct Written {
-  std::weak_ptr<web::WebView> view;
-  web::ScriptResult result;
-  std::string origin;
-};
-std::optional<Written>& lastWritten() {
-  static std::optional<Written> written;
-  return written;
-}
-
 // What one read of the page and the jar gave, to be written in one go.
 struct Captured {
   std::optional<Cookies> cookies;
@@ -250,12 +236,10 @@ void WebSessionSwap::restoreAndLoad(const AppModel& model, UserDefaultsManager& 
                                     std::shared_ptr<web::WebView> view, web::URLRequest request) {
   openVisit() = OpenVisit{model, &defaults, view};
   watchOpenVisitsCookies();
-  std::weak_ptr<web::WebView> weak = view;
-  view->observeLocalStorageWrites([weak](web::ScriptResult result) {
-    auto view = weak.lock();
-    if (!view || !isOpenVisit(view)) return;
-    lastWritten() = Written{weak, std::move(result), view->committedOrigin()};
-  });
+  // For when the page cannot be asked at its close: its process went away
+  // together with the application (a desktop session ending stops every
+  // process of the application at once).
+  view->keepLocalStorageAsWritten();
   auto cookies = defaults.loadCookies(WebScreenRules::cookiesKey(model));
   SessionSwapCoordinator::shared().enqueue(
       "restore",
@@ -337,13 +321,11 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
         readLocalStorage(view, [model, &defaults, view, over, end, captured, pageGone](
                                    std::optional<web::ScriptResult> result) {
           if (*over) return;
-          auto written = lastWritten();
-          if (written && written->view.lock() == view) lastWritten().reset();
           if (result && result->pageGone) {
             // Asked too late: what the page last wrote stands in for it.
             *pageGone = true;
-            if (written && written->view.lock() == view) {
-              takeLocalStorage(*captured, written->result, written->origin);
+            if (auto written = view->localStorageAsWritten()) {
+              takeLocalStorage(*captured, written->storage, written->origin);
               std::cout << "nil (the page had gone; its local storage as it last wrote it)" << std::endl;
             } else {
               std::cout << "The page had gone; its local storage stays as it was saved." << std::endl;

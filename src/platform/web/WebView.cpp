@@ -108,10 +108,12 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 
 constexpr const char* kStorageChannel = "brindlecoveLocalStorage";
 
-// Runs first in every top document, in the page's own world (the page's
-// writes go through its Storage prototype there). It keeps the functions
-// it needs from before any script of the page, so a page that replaces
-// them later cannot change what is reported.
+// Runs in every top document after the visit's own scripts, in the page's
+// own world (the page's writes go through its Storage prototype there):
+// tells the whole storage once, then each write as it happens, before the
+// write returns, so that a page ended right after a write has already said
+// it. It keeps the functions it needs from before any script of the page,
+// so a page that replaces them later cannot change what is told.
 constexpr const char* kStorageReporter = R"JS((() => {
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers.brindlecoveLocalStorage;
@@ -120,33 +122,27 @@ constexpr const char* kStorageReporter = R"JS((() => {
   const proto = Storage.prototype;
   const length = Object.getOwnPropertyDescriptor(proto, 'length').get;
   const key = proto.key, getItem = proto.getItem;
-  const stringify = JSON.stringify, later = queueMicrotask.bind(window), after = setTimeout.bind(window);
-  const now = performance.now.bind(performance);
-  // A page that writes all the time is reported a few times a second, not
-  // on every write: each report carries the whole storage.
-  const spacing = 200;
-  let store = null, pending = false, reportedAt = -spacing;
+  const stringify = JSON.stringify, text = String, origin = location.origin;
+  let store = null;
   try { store = window.localStorage; } catch (e) { return; }
-  const report = () => {
-    pending = false;
-    reportedAt = now();
+  const whole = () => {
     const all = {};
     const count = length.call(store);
     for (let i = 0; i < count; ++i) { const k = key.call(store, i); all[k] = getItem.call(store, k); }
-    post(stringify(all));
+    return all;
   };
-  for (const name of ['setItem', 'removeItem', 'clear']) {
+  post(stringify({origin, whole: whole()}));
+  const tell = (name, change) => {
     const original = proto[name];
     proto[name] = function (...args) {
       const result = original.apply(this, args);
-      if (this === store && !pending) {
-        pending = true;
-        const wait = reportedAt + spacing - now();
-        if (wait <= 0) later(report); else after(report, wait);
-      }
+      if (this === store) post(stringify(Object.assign({origin}, change(args))));
       return result;
     };
-  }
+  };
+  tell('setItem', ([k]) => ({set: [text(k), getItem.call(store, text(k))]}));
+  tell('removeItem', ([k]) => ({remove: text(k)}));
+  tell('clear', () => ({whole: {}}));
 })();)JS";
 
 constexpr const char* kFloodChannel = "brindlecoveCookieFlood";
@@ -303,7 +299,7 @@ void WebView::installUserScripts() {
     webkit_user_script_unref(injected);
   }
   // After the visit's own scripts: their clear and refill are not the page's writes.
-  if (localStorageWritten_) {
+  if (signals_->storageMessage) {
     WebKitUserScript* reporter = webkit_user_script_new(kStorageReporter, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, reporter);
@@ -311,26 +307,43 @@ void WebView::installUserScripts() {
   }
 }
 
-void WebView::observeLocalStorageWrites(std::function<void(ScriptResult)> written) {
-  const bool first = !localStorageWritten_;
-  localStorageWritten_ = std::move(written);
-  if (first) {
-    signals_->storageMessage = g_signal_connect(
-        signals_->content.get(), (std::string("script-message-received::") + kStorageChannel).c_str(),
-        G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer self) {
-          auto* view = static_cast<WebView*>(self);
-          if (view->hasEnded() || !view->localStorageWritten_ || !jsc_value_is_string(value)) return;
-          GCharPtr text(jsc_value_to_string(value));
-          ScriptResult result;
-          result.json = text ? text.get() : "";
-          auto parsed = nlohmann::json::parse(result.json, nullptr, /*allow_exceptions=*/false);
-          if (!parsed.is_discarded()) result.value = std::move(parsed);
-          view->localStorageWritten_(std::move(result));
-        }),
-        this);
-    webkit_user_content_manager_register_script_message_handler(signals_->content.get(), kStorageChannel, nullptr);
-  }
+void WebView::keepLocalStorageAsWritten() {
+  if (signals_->storageMessage) return;
+  signals_->storageMessage = g_signal_connect(
+      signals_->content.get(), (std::string("script-message-received::") + kStorageChannel).c_str(),
+      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer self) {
+        auto* view = static_cast<WebView*>(self);
+        if (view->hasEnded() || !jsc_value_is_string(value)) return;
+        GCharPtr text(jsc_value_to_string(value));
+        view->storageWritten(text ? text.get() : "");
+      }),
+      this);
+  webkit_user_content_manager_register_script_message_handler(signals_->content.get(), kStorageChannel, nullptr);
   installUserScripts();
+}
+
+void WebView::storageWritten(const std::string& message) {
+  auto change = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
+  if (!change.is_object() || !change.contains("origin") || !change["origin"].is_string()) return;
+  if (change.contains("whole") && change["whole"].is_object()) {
+    writtenStorage_ = change["whole"];
+  } else if (change.contains("set") && change["set"].is_array() && change["set"].size() == 2 &&
+             change["set"][0].is_string()) {
+    writtenStorage_[change["set"][0].get<std::string>()] = change["set"][1];
+  } else if (change.contains("remove") && change["remove"].is_string()) {
+    writtenStorage_.erase(change["remove"].get<std::string>());
+  } else {
+    return;
+  }
+  writtenOrigin_ = change["origin"].get<std::string>();
+}
+
+std::optional<WebView::WrittenStorage> WebView::localStorageAsWritten() const {
+  if (!writtenOrigin_) return std::nullopt;
+  ScriptResult storage;
+  storage.value = writtenStorage_;
+  storage.json = writtenStorage_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return WrittenStorage{std::move(storage), *writtenOrigin_};
 }
 
 void WebView::load(const URLRequest& request) {

@@ -73,12 +73,19 @@ class WebView {
 
   void setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate);
 
-  // Tells `written` the top document's whole local storage (an object of
-  // texts, as a script reading it would give) soon after the page changes it
-  // with setItem, removeItem or clear: once per burst of writes. What a page
-  // wrote is then known even when the page can no longer be asked (its
-  // process gone with the application). Call before the first load.
-  void observeLocalStorageWrites(std::function<void(ScriptResult)> written);
+  // Keeps, from the next document on, the top document's local storage as
+  // the page last wrote it (through setItem, removeItem or clear), so that
+  // it is known even once the page can no longer be asked: its process gone
+  // with the application. Call before the first load.
+  void keepLocalStorageAsWritten();
+  struct WrittenStorage {
+    // An object of texts, as a script reading the storage gives it.
+    ScriptResult storage;
+    // The origin of the document that wrote it.
+    std::string origin;
+  };
+  // Nothing before a document has started since keepLocalStorageAsWritten.
+  std::optional<WrittenStorage> localStorageAsWritten() const;
 
   // Runs a script in the top frame's document; the completion runs on the
   // main thread, never after the view is gone.
@@ -105,7 +112,9 @@ class WebView {
   std::unique_ptr<Signals> signals_;
   std::optional<std::string> customUserAgent_;
   std::weak_ptr<NavigationDelegate> delegate_;
-  std::function<void(ScriptResult)> localStorageWritten_;
+  void storageWritten(const std::string& message);
+  nlohmann::json writtenStorage_ = nlohmann::json::object();
+  std::optional<std::string> writtenOrigin_;
   bool toldOfFlood_ = false;
   std::string committedOrigin_;
   // Origins whose first document of this visit has been committed.

@@ -23,10 +23,10 @@
 #include "platform/dispatch/MainQueue.hpp"
 #include "support/core/TestEnvironment.hpp"
 #include "web/support/AccountSite.hpp"
-#include "web/support/AppChild.hpp"
+#include "web/support/ProductProcess.hpp"
 
 using namespace std::chrono_literals;
-using namespace webtest::child;
+using namespace webtest::product;
 
 namespace {
 
@@ -36,6 +36,23 @@ constexpr const char* kKillAfter = "BRINDLECOVE_SAVES_KILL_AFTER_MS";
 constexpr const char* kSite = "BRINDLECOVE_SAVES_SITE";
 
 std::string home() { return env(kSite) + "/home?entry=a"; }
+
+// A line the parent reads back from the child's output.
+void report(const std::string& name, const std::string& value) {
+  std::printf("REPORT %s=%s\n", name.c_str(), value.c_str());
+  std::fflush(stdout);
+}
+
+// The value of the child's last `REPORT name=value` line.
+std::string reported(const Exit& exit, const std::string& name) {
+  const std::string prefix = "REPORT " + name + "=";
+  std::string value = "<not reported>";
+  for (size_t at = exit.output.find(prefix); at != std::string::npos; at = exit.output.find(prefix, at + 1)) {
+    const auto start = at + prefix.size();
+    value = exit.output.substr(start, exit.output.find('\n', start) - start);
+  }
+  return value;
+}
 
 // The process and everything it started, by parent links.
 std::vector<pid_t> processTree(pid_t root) {
@@ -117,8 +134,7 @@ void drive() {
     auto screen = openEntry(0, home());
     report("id", screen->model->id.value_or(""));
     pageText(*screen->webView, "document.cookie = 'visit=first; path=/'; localStorage.setItem('visit', 'first'); 'ok'");
-    tapClose(screen);
-    if (!waitForTop<MainViewController>()) fail("the main screen did not come back");
+    closeEntry(screen);
     testsupport::spinUntil([] { return SessionSwapCoordinator::shared().isIdle(); }, 10s);
     // ...the second changes both, closes, and the process is killed at once.
     screen = openEntry(0, home());
@@ -131,7 +147,7 @@ void drive() {
     pageText(*screen->webView,
              "document.cookie = 'visit=second; path=/'; localStorage.setItem('visit', 'second'); "
              "fetch('/slow'); 'ok'");
-    tapClose(screen);
+    if (!tapWhenShown(*screen->crossButton)) fail("cannot tap close");
     const int after = std::stoi(env(kKillAfter));
     if (after == 0) ::raise(SIGKILL);
     dispatch::MainQueue::after(std::chrono::milliseconds(after), [] { ::raise(SIGKILL); });
@@ -177,7 +193,7 @@ class SessionSavesTest : public ::testing::Test {
     testsupport::resetXdgFolders();
     server = std::make_unique<webtest::LoopbackServer>();
     webtest::serveAccountSite(*server);
-    server->on("/slow", [](const webtest::Request&) { return webtest::Response{200, "text/plain", "late", {}, 3000}; });
+    server->hang("/slow");
     server->on("/api/login", [](const webtest::Request& request) {
       const auto user = request.body.substr(request.body.find('=') + 1);
       return webtest::Response{200, "text/plain", "token-" + user,
@@ -188,7 +204,7 @@ class SessionSavesTest : public ::testing::Test {
   Exit launch(const std::string& phase, const std::vector<std::pair<std::string, std::string>>& more = {}) {
     std::vector<std::pair<std::string, std::string>> vars = {{kPhase, phase}, {kSite, server->origin()}};
     vars.insert(vars.end(), more.begin(), more.end());
-    return runSelf(vars);
+    return runAndWait({self()}, vars);
   }
 
   // The Cookie header of the last first-page request of the entry.
@@ -208,8 +224,8 @@ TEST_F(SessionSavesTest, ALoginMadeByABackgroundRequestSurvivesAKill) {
   const auto second = launch("reopen");
   ASSERT_TRUE(second.exited && second.status == 0) << second.output;
   EXPECT_EQ(webtest::cookieValue(lastCookiesSent(), "sid"), "alice") << lastCookiesSent();
-  EXPECT_EQ(second.reported("user"), "alice");
-  EXPECT_EQ(second.reported("token"), "token-alice");
+  EXPECT_EQ(reported(second, "user"), "alice");
+  EXPECT_EQ(reported(second, "token"), "token-alice");
 }
 
 TEST_F(SessionSavesTest, LocalStorageWrittenAfterTheLastLoadSurvivesEveryEnd) {
@@ -221,8 +237,8 @@ TEST_F(SessionSavesTest, LocalStorageWrittenAfterTheLastLoadSurvivesEveryEnd) {
                                                    << "\n" << first.output;
     const auto second = launch("reopen");
     ASSERT_TRUE(second.exited && second.status == 0) << second.output;
-    EXPECT_EQ(second.reported("late"), "written-late") << first.output;
-    EXPECT_EQ(second.reported("user"), "alice") << first.output;
+    EXPECT_EQ(reported(second, "late"), "written-late") << first.output;
+    EXPECT_EQ(reported(second, "user"), "alice") << first.output;
   }
 }
 
@@ -232,7 +248,7 @@ TEST_F(SessionSavesTest, AKillRightAfterACloseLeavesOneVisitsStateNeverAMix) {
     SetUp();
     const auto killed = launch("close-kill", {{kKillAfter, std::to_string(after)}});
     ASSERT_EQ(killed.signal, SIGKILL) << killed.output;
-    const auto id = killed.reported("id");
+    const auto id = reported(killed, "id");
     ASSERT_FALSE(id.empty()) << killed.output;
 
     data::UserDefaults stored(data::Paths::dataDirectory() / "UserDefaults.sqlite");

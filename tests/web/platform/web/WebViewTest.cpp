@@ -194,38 +194,31 @@ TEST_F(WebViewTest, LateScriptResultForAViewThatIsGoneIsDropped) {
   EXPECT_FALSE(called);
 }
 
-TEST_F(WebViewTest, LocalStorageWritesAreReportedWholeOncePerBurstAsTheyReallyAre) {
+TEST_F(WebViewTest, LocalStorageAsWrittenIsKnownWithoutAskingThePageAndCannotBeBent) {
   server.page("/", "<p>x</p>");
   web::WebViewConfiguration configuration;
-  // The visit's own clear and refill are not the page's writes.
   configuration.addUserScript(web::UserScript("localStorage.clear(); localStorage.setItem('restored', 'r');"));
   auto& view = makeView(configuration);
-  std::vector<web::ScriptResult> reports;
-  view.observeLocalStorageWrites([&](web::ScriptResult result) { reports.push_back(std::move(result)); });
+  view.keepLocalStorageAsWritten();
+  EXPECT_FALSE(view.localStorageAsWritten());
   ASSERT_TRUE(loadAndWait(view, server.url("/")));
-  testsupport::spinFor(200ms);
-  EXPECT_TRUE(reports.empty());
+  auto written = [&] { return view.localStorageAsWritten().value_or(web::WebView::WrittenStorage{}); };
+  ASSERT_TRUE(view.localStorageAsWritten());
+  EXPECT_EQ(written().storage.value, (nlohmann::json{{"restored", "r"}}));
+  EXPECT_EQ(written().origin, server.origin());
 
-  evaluate(view, "localStorage.setItem('a', '1'); localStorage.setItem('b', '2'); localStorage.removeItem('a'); 0");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return !reports.empty(); }, 5s));
-  testsupport::spinFor(200ms);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].value, (nlohmann::json{{"restored", "r"}, {"b", "2"}}));
+  // Known as soon as the write has returned, whatever the page does next.
+  evaluate(view, "localStorage.setItem('a', '1'); localStorage.setItem('b', 2); localStorage.removeItem('a'); 0");
+  EXPECT_EQ(written().storage.value, (nlohmann::json{{"restored", "r"}, {"b", "2"}}));
 
   // A page that bends the storage's readers afterwards changes nothing of
-  // what is reported; writes to session storage are not reported.
+  // what is known; session storage is not local storage.
   evaluate(view, "Storage.prototype.getItem = () => 'fake'; JSON.stringify = () => '{}';"
                  "sessionStorage.setItem('s', '1'); localStorage.setItem('c', '3'); 0");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.size() == 2; }, 5s));
-  EXPECT_EQ(reports[1].value, (nlohmann::json{{"restored", "r"}, {"b", "2"}, {"c", "3"}}));
-  testsupport::spinFor(200ms);
-  EXPECT_EQ(reports.size(), 2u);
-
-  // A page writing all the time is reported now and then, ending with its last write.
-  evaluate(view, "new Promise(done => { let n = 0; const t = setInterval(() => {"
-                 "  localStorage.setItem('n', String(++n)); if (n === 100) { clearInterval(t); done(n); } }, 5); })");
-  ASSERT_TRUE(testsupport::spinUntil([&] { return reports.back().value.value("n", "") == "100"; }, 5s));
-  EXPECT_LT(reports.size(), 2u + 20u);
+  EXPECT_EQ(written().storage.value, (nlohmann::json{{"restored", "r"}, {"b", "2"}, {"c", "3"}}));
+  evaluate(view, "localStorage.clear(); localStorage.setItem('d', '4'); 0");
+  EXPECT_EQ(written().storage.value, (nlohmann::json{{"d", "4"}}));
+  EXPECT_EQ(written().storage.json, "{\"d\":\"4\"}");
 }
 
 TEST_F(WebViewTest, ScriptCookieWritesPastTheBudgetAreDroppedAndSaidOnce) {
