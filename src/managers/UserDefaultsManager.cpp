@@ -16,6 +16,22 @@ bool UserDefaultsManager::saveCookies(const std::vector<web::HTTPCookie>& cookie
   return false;
 }
 
+bool UserDefaultsManager::saveSession(const Session& session, const std::string& cookiesKey,
+                                      const std::string& localStorageKey, const std::string& localOriginKey) {
+  data::UserDefaults::Changes changes;
+  if (session.cookies) {
+    if (auto archive = data::CookieArchive::encode(*session.cookies))
+      changes.setData(cookiesKey, *archive);
+    else
+      changes.removeObject(cookiesKey);
+  }
+  if (session.localStorage) {
+    changes.setDictionary(localStorageKey, *session.localStorage);
+    changes.setString(localOriginKey, session.localOrigin);
+  }
+  return userDefaults.apply(changes);
+}
+
 bool UserDefaultsManager::removeSession(const std::string& id) {
   bool removed = true;
   for (const auto& key : {cookiesKey(id), localStorageKey(id), localOriginKey(id)})

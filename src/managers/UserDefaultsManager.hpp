@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,19 @@ class UserDefaultsManager {
   // Stores the list under `key`; if it cannot be archived the key is removed.
   // Returns whether the list reached the store.
   bool saveCookies(const std::vector<web::HTTPCookie>& cookies, const std::string& key);
+  // One visit's captured session in one write: the cookies under `cookiesKey`
+  // and, when given, the local storage (a dictionary) with the origin it came
+  // from. A process killed meanwhile leaves the previous session whole; never
+  // the cookies of one visit beside the local storage of another.
+  struct Session {
+    std::optional<std::vector<web::HTTPCookie>> cookies;
+    std::optional<nlohmann::json> localStorage;
+    std::string localOrigin;
+  };
+  // Returns whether all of it reached the store (if not, none of it did).
+  bool saveSession(const Session& session, const std::string& cookiesKey, const std::string& localStorageKey,
+                   const std::string& localOriginKey);
+
   // The list stored under `key`; empty when there is none or it is unreadable.
   std::vector<web::HTTPCookie> loadCookies(const std::string& key);
 

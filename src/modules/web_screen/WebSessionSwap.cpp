@@ -92,11 +92,18 @@ bool isOpenVisit(const std::shared_ptr<web::WebView>& view) {
   return openVisit() && openVisit()->view.lock() == view;
 }
 
+// What one read of the page and the jar gave, to be written in one go.
+struct Captured {
+  std::optional<Cookies> cookies;
+  std::optional<nlohmann::json> localStorage;
+  std::string origin;
+};
+
 // Cookies a capture could not save: they stayed in the store, and the next
 // restore (which must empty the store) tries once more first.
 struct Unsaved {
-  std::string key;
-  Cookies cookies;
+  AppModel model;
+  Captured captured;
   UserDefaultsManager* defaults = nullptr;
 };
 std::optional<Unsaved>& unsaved() {
@@ -104,14 +111,29 @@ std::optional<Unsaved>& unsaved() {
   return left;
 }
 
+// Writes one capture: the entry's cookies and local storage land together or
+// not at all, so the entry is never half one visit and half another.
+bool keep(const AppModel& model, UserDefaultsManager& defaults, const Captured& captured) {
+  UserDefaultsManager::Session session;
+  // Without an identifier the cookies have nowhere to go; the local storage
+  // still has its key.
+  if (model.id) session.cookies = captured.cookies;
+  session.localStorage = captured.localStorage;
+  session.localOrigin = captured.origin;
+  if (!session.cookies && !session.localStorage) return true;
+  return defaults.saveSession(session, WebScreenRules::cookiesKey(model), WebScreenRules::localStorageKey(model),
+                              WebScreenRules::localOriginKey(model));
+}
+
 void saveUnsavedBeforeTheyGo() {
   auto left = std::move(unsaved());
   unsaved().reset();
   if (!left) return;
-  if (left->defaults->saveCookies(left->cookies, left->key))
-    std::cerr << "Saved the cookies of " << left->key << " that an earlier close could not save.\n";
+  const auto id = left->model.id.value_or("");
+  if (keep(left->model, *left->defaults, left->captured))
+    std::cerr << "Saved the cookies and local storage of " << id << " that an earlier close could not save.\n";
   else
-    std::cerr << "Still could not save the cookies of " << left->key << "; the next entry replaces them.\n";
+    std::cerr << "Still could not save the cookies of " << id << "; the next entry replaces them.\n";
 }
 
 // Reads the page's local storage within the deadline; nothing when the page
@@ -124,18 +146,71 @@ void readLocalStorage(const std::shared_ptr<web::WebView>& view,
       std::move(then));
 }
 
-void keepLocalStorage(const AppModel& model, UserDefaultsManager& defaults, const web::ScriptResult& result,
-                      const std::string& origin) {
+// The page's local storage as it is to be saved; nothing when the script
+// failed or gave something else (the saved one is then kept).
+void takeLocalStorage(Captured& captured, const web::ScriptResult& result, const std::string& origin) {
   if (!result.succeeded()) return;
-  auto captured = data::LocalStorageCodec::fromCaptureJSON(result.json);
-  if (!captured.storage) {
-    std::cerr << "The page's local storage could not be read (" << captured.error << "); the saved one is kept."
+  auto decoded = data::LocalStorageCodec::fromCaptureJSON(result.json);
+  if (!decoded.storage) {
+    std::cerr << "The page's local storage could not be read (" << decoded.error << "); the saved one is kept."
               << std::endl;
     return;
   }
-  defaults.userDefaults.setDictionary(WebScreenRules::localStorageKey(model),
-                                      data::LocalStorageCodec::toDictionary(*captured.storage));
-  defaults.userDefaults.setString(WebScreenRules::localOriginKey(model), origin);
+  captured.localStorage = data::LocalStorageCodec::toDictionary(*decoded.storage);
+  captured.origin = origin;
+}
+
+// Saving the open visit whenever its cookies change (a sign-in by a
+// background request loads no page): once the jar has been quiet for
+// kChangeQuiet, so a page that keeps rewriting its cookies is saved now and
+// then rather than on every write.
+constexpr auto kChangeQuiet = 500ms;
+struct ChangeSaves {
+  web::CookieStore::Observation observation;
+  std::chrono::steady_clock::time_point lastChange;
+  bool pending = false;
+  // Bumped for every visit, so that a wait begun for one never saves another.
+  unsigned generation = 0;
+};
+ChangeSaves& changeSaves() {
+  static ChangeSaves saves;
+  return saves;
+}
+
+void saveOpenVisitOnceQuiet(unsigned generation, std::chrono::milliseconds wait) {
+  dispatch::MainQueue::after(wait, [generation] {
+    auto& saves = changeSaves();
+    if (saves.generation != generation || !saves.pending) return;
+    const auto quiet = std::chrono::steady_clock::now() - saves.lastChange;
+    if (quiet < kChangeQuiet)
+      return saveOpenVisitOnceQuiet(
+          generation, std::chrono::ceil<std::chrono::milliseconds>(kChangeQuiet - quiet) + 1ms);
+    saves.pending = false;
+    if (!openVisit()) return;
+    if (auto view = openVisit()->view.lock())
+      WebSessionSwap::checkpoint(openVisit()->model, *openVisit()->defaults, view);
+  });
+}
+
+void watchOpenVisitsCookies() {
+  auto& saves = changeSaves();
+  ++saves.generation;
+  saves.pending = false;
+  saves.observation = cookieStore().observeChanges([generation = saves.generation] {
+    auto& saves = changeSaves();
+    if (saves.generation != generation) return;
+    saves.lastChange = std::chrono::steady_clock::now();
+    if (saves.pending) return;
+    saves.pending = true;
+    saveOpenVisitOnceQuiet(generation, kChangeQuiet);
+  });
+}
+
+void stopWatchingCookies() {
+  auto& saves = changeSaves();
+  ++saves.generation;
+  saves.pending = false;
+  saves.observation.stop();
 }
 
 }  // namespace
@@ -160,6 +235,11 @@ web::WebViewConfiguration WebSessionSwap::configurationFor(const AppModel& model
 void WebSessionSwap::restoreAndLoad(const AppModel& model, UserDefaultsManager& defaults,
                                     std::shared_ptr<web::WebView> view, web::URLRequest request) {
   openVisit() = OpenVisit{model, &defaults, view};
+  watchOpenVisitsCookies();
+  // For when the page cannot be asked at its close: its process went away
+  // together with the application (a desktop session ending stops every
+  // process of the application at once).
+  view->keepLocalStorageAsWritten();
   auto cookies = defaults.loadCookies(WebScreenRules::cookiesKey(model));
   SessionSwapCoordinator::shared().enqueue(
       "restore",
@@ -185,13 +265,19 @@ void WebSessionSwap::checkpoint(const AppModel& model, UserDefaultsManager& defa
   SessionSwapCoordinator::shared().enqueue(
       "save",
       [model, &defaults, view](SessionSwapCoordinator::Done done) {
-        // Closed meanwhile: its capture has the last word.
-        if (!isOpenVisit(view) || view->hasEnded()) return done();
+        // Closed meanwhile: its capture has the last word. Nothing committed
+        // yet: the page has shown nothing of the visit to save.
+        if (!isOpenVisit(view) || view->hasEnded() || view->committedOrigin().empty()) return done();
         readLocalStorage(view, [model, &defaults, view, done](std::optional<web::ScriptResult> result) {
-          if (!isOpenVisit(view)) return done();
-          if (result) keepLocalStorage(model, defaults, *result, view->committedOrigin());
-          readCookies(kCookieBound, [model, &defaults, view, done](std::optional<Cookies> cookies) {
-            if (cookies && isOpenVisit(view) && !defaults.saveCookies(*cookies, *model.id))
+          // The page's process went: the jar may have gone with it, and
+          // an empty read must not replace the saved login.
+          if (!isOpenVisit(view) || (result && result->pageGone)) return done();
+          auto captured = std::make_shared<Captured>();
+          if (result) takeLocalStorage(*captured, *result, view->committedOrigin());
+          readCookies(kCookieBound, [model, &defaults, view, done, captured](std::optional<Cookies> cookies) {
+            if (!isOpenVisit(view)) return done();
+            captured->cookies = std::move(cookies);
+            if (!keep(model, defaults, *captured))
               std::cerr << "Could not save the session of " << *model.id << " as it goes.\n";
             done();
           });
@@ -201,7 +287,9 @@ void WebSessionSwap::checkpoint(const AppModel& model, UserDefaultsManager& defa
 }
 
 void WebSessionSwap::forget(const std::shared_ptr<web::WebView>& view) {
-  if (isOpenVisit(view)) openVisit().reset();
+  if (!isOpenVisit(view)) return;
+  openVisit().reset();
+  stopWatchingCookies();
 }
 
 void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& defaults,
@@ -221,15 +309,29 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
         };
         dispatch::MainQueue::after(kCaptureBound, [over, end, model] {
           if (*over) return;
-          std::cerr << "Closing " << model.id.value_or("") << " took too long; the next entry goes on.\n";
+          std::cerr << "Closing " << model.id.value_or("")
+                    << " took too long; what it had not saved by then is dropped and the next entry goes on.\n";
           end();
         });
 
-        // 1. Local storage, while the page still runs.
-        readLocalStorage(view, [model, &defaults, view, over, end](std::optional<web::ScriptResult> result) {
+        // 1. Local storage, while the page still runs. Kept aside until the
+        // cookies are read, so that both are written together.
+        auto captured = std::make_shared<Captured>();
+        auto pageGone = std::make_shared<bool>(false);
+        readLocalStorage(view, [model, &defaults, view, over, end, captured, pageGone](
+                                   std::optional<web::ScriptResult> result) {
           if (*over) return;
-          if (result) {
-            keepLocalStorage(model, defaults, *result, view->committedOrigin());
+          if (result && result->pageGone) {
+            // Asked too late: what the page last wrote stands in for it.
+            *pageGone = true;
+            if (auto written = view->localStorageAsWritten()) {
+              takeLocalStorage(*captured, written->storage, written->origin);
+              std::cout << "nil (the page had gone; its local storage as it last wrote it)" << std::endl;
+            } else {
+              std::cout << "The page had gone; its local storage stays as it was saved." << std::endl;
+            }
+          } else if (result) {
+            takeLocalStorage(*captured, *result, view->committedOrigin());
             std::cout << (result->error ? *result->error : std::string("nil")) << std::endl;
           } else {
             std::cout << "The page did not answer in time; its local storage stays as it was saved." << std::endl;
@@ -238,21 +340,34 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
           // 2. The page ends: nothing of it can write a cookie after this.
           answerWithin<bool>(
               kEndBound, [view](auto answer) { view->endPage([answer] { answer(true); }); },
-              [model, &defaults, over, end](std::optional<bool>) {
+              [model, &defaults, over, end, captured, pageGone](std::optional<bool>) {
                 if (*over) return;
 
-                // 3. Every cookie of the store, saved under the entry, then removed.
-                readCookies(kCookieBound, [model, &defaults, over, end](std::optional<Cookies> cookies) {
+                // 3. Every cookie of the store, saved with the local storage
+                // under the entry, then removed.
+                readCookies(kCookieBound, [model, &defaults, over, end, captured, pageGone](
+                                              std::optional<Cookies> cookies) {
                   if (*over) return;
                   if (!cookies) {
-                    std::cerr << "The cookie store did not answer; the next entry replaces what is in it.\n";
+                    // Saving the local storage alone would pair it with an
+                    // older visit's cookies: the entry keeps its last save.
+                    std::cerr << "The cookie store did not answer; the entry keeps its last saved session and the "
+                                 "next entry replaces what is in the store.\n";
                     return end();
                   }
-                  if (model.id && !defaults.saveCookies(*cookies, *model.id)) {
+                  // A page whose process went away unasked may have taken the
+                  // engine's jar with it: an empty jar then says nothing about
+                  // the login, which stays as the visit last saved it.
+                  if (*pageGone && cookies->empty())
+                    std::cerr << "The page of " << model.id.value_or("")
+                              << " had gone and the jar is empty; its saved cookies are kept.\n";
+                  else
+                    captured->cookies = *cookies;
+                  if (!keep(model, defaults, *captured)) {
                     // Keep them where they are rather than lose them.
-                    std::cerr << "Could not save the cookies of " << *model.id
-                              << "; they stay in the store for now.\n";
-                    unsaved() = Unsaved{*model.id, *cookies, &defaults};
+                    std::cerr << "Could not save the cookies of " << model.id.value_or("")
+                              << " (nor its local storage); they stay in the store for now.\n";
+                    unsaved() = Unsaved{model, *captured, &defaults};
                     return end();
                   }
                   emptyJar(3, over, [cookies = *cookies, over, end] {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
 
 #include "platform/data/Paths.hpp"
 #include "platform/data/SqliteDatabase.hpp"
@@ -175,6 +176,66 @@ bool UserDefaults::removeObject(const std::string& key) {
   const bool removed = statement->step() == 101;
   statement->reset();
   return removed;
+}
+
+UserDefaults::Changes& UserDefaults::Changes::setString(const std::string& key, const std::string& value) {
+  changes_.push_back({key, value, static_cast<int>(Kind::text)});
+  return *this;
+}
+
+UserDefaults::Changes& UserDefaults::Changes::setData(const std::string& key, const Data& value) {
+  changes_.push_back({key, std::string(value.begin(), value.end()), static_cast<int>(Kind::data)});
+  return *this;
+}
+
+UserDefaults::Changes& UserDefaults::Changes::setDictionary(const std::string& key, const nlohmann::json& value) {
+  try {
+    if (!value.is_object()) throw std::invalid_argument("not a dictionary");
+    changes_.push_back({key, value.dump(), static_cast<int>(Kind::dictionary)});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Could not store the user default %s: %s\n", key.c_str(), e.what());
+    valid_ = false;
+  }
+  return *this;
+}
+
+UserDefaults::Changes& UserDefaults::Changes::removeObject(const std::string& key) {
+  changes_.push_back({key, std::nullopt, 0});
+  return *this;
+}
+
+bool UserDefaults::apply(const Changes& changes) {
+  if (!changes.valid_) return false;
+  std::lock_guard lock(mutex_);
+  if (!database_ || !database_->execute("BEGIN IMMEDIATE")) {
+    std::fprintf(stderr, "Could not store the user defaults: %s\n",
+                 database_ ? database_->errorMessage().c_str() : "no store");
+    return false;
+  }
+  bool written = true;
+  for (const auto& change : changes.changes_) {
+    SqliteStatement* statement =
+        change.bytes ? database_->statement("INSERT OR REPLACE INTO defaults (key, type, value) VALUES (?, ?, ?)")
+                     : database_->statement("DELETE FROM defaults WHERE key = ?");
+    if (!statement) {
+      written = false;
+      break;
+    }
+    statement->bindText(1, change.key);
+    if (change.bytes) {
+      statement->bindText(2, kindName(change.kind));
+      statement->bindBlob(3, change.bytes->data(), change.bytes->size());
+    }
+    written = statement->step() == 101 /* SQLITE_DONE */;
+    statement->reset();
+    if (!written) break;
+  }
+  if (written) written = database_->execute("COMMIT");
+  if (!written) {
+    std::fprintf(stderr, "Could not store the user defaults: %s\n", database_->errorMessage().c_str());
+    database_->execute("ROLLBACK");
+  }
+  return written;
 }
 
 bool UserDefaults::boolForKey(const std::string& key) const { return read(key, Kind::boolean) == "1"; }

@@ -37,6 +37,29 @@ class UserDefaults {
   bool setDictionary(const std::string& key, const nlohmann::json& value);
   bool removeObject(const std::string& key);
 
+  // Several changes that reach the store together or not at all: a process
+  // killed while they are written leaves every key as it was before.
+  class Changes {
+   public:
+    Changes& setString(const std::string& key, const std::string& value);
+    Changes& setData(const std::string& key, const Data& value);
+    // `value` must be a JSON object; anything else makes the whole set fail.
+    Changes& setDictionary(const std::string& key, const nlohmann::json& value);
+    Changes& removeObject(const std::string& key);
+
+   private:
+    friend class UserDefaults;
+    struct Change {
+      std::string key;
+      std::optional<std::string> bytes;  // absent: remove the key
+      int kind = 0;
+    };
+    std::vector<Change> changes_;
+    bool valid_ = true;
+  };
+  // Returns whether every change reached the store; when not, none did.
+  bool apply(const Changes& changes);
+
   // A missing key, or a value of another kind, reads false / absent.
   bool boolForKey(const std::string& key) const;
   std::optional<std::string> stringForKey(const std::string& key) const;

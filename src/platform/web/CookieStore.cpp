@@ -21,6 +21,14 @@ struct SoupCookieFree {
 };
 using SoupCookiePtr = std::unique_ptr<SoupCookie, SoupCookieFree>;
 
+SoupCookie* expiredPlaceholder() {
+  SoupCookie* cookie = soup_cookie_new("brindlecove-cleared", "", "localhost", "/", 0);
+  GDateTime* past = g_date_time_new_from_unix_utc(1);
+  soup_cookie_set_expires(cookie, past);
+  g_date_time_unref(past);
+  return cookie;
+}
+
 // Each request carries its completion on the heap until WebKit answers.
 template <typename Callback>
 gpointer box(Callback callback) {
@@ -81,11 +89,13 @@ void CookieStore::deleteCookie(const HTTPCookie& cookie, Completion completion) 
 }
 
 void CookieStore::replaceAllCookies(const std::vector<HTTPCookie>& cookies, Completion completion) {
-  // The engine's replace wants at least one cookie; an empty jar is a clear.
-  if (cookies.empty()) return removeAllCookies(std::move(completion));
   GList* list = nullptr;
   for (auto it = cookies.rbegin(); it != cookies.rend(); ++it)
     list = g_list_prepend(list, CookieConversion::toSoup(*it));
+  // The engine's replace wants at least one cookie. For an empty jar it gets
+  // one that has already expired: libsoup drops it instead of keeping it, so
+  // the jar is left with nothing, in the same single request.
+  if (!list) list = g_list_prepend(list, expiredPlaceholder());
   webkit_cookie_manager_replace_cookies(
       cookieManager(session_), list, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -96,27 +106,23 @@ void CookieStore::replaceAllCookies(const std::vector<HTTPCookie>& cookies, Comp
 }
 
 void CookieStore::removeAllCookies(Completion completion) {
-  // Cookie by cookie rather than through the website data manager: clearing
-  // there also throws away the engine's warm processes, which makes the next
-  // page open several times slower.
-  getAllCookies([this, completion = std::move(completion)](std::vector<HTTPCookie> cookies) mutable {
-    if (cookies.empty()) {
-      if (completion) completion(true);
-      return;
-    }
-    struct Pending {
-      size_t left;
-      bool ok = true;
-      Completion completion;
-    };
-    auto pending = std::make_shared<Pending>(Pending{cookies.size(), true, std::move(completion)});
-    for (const auto& cookie : cookies) {
-      deleteCookie(cookie, [pending](bool ok) {
-        pending->ok = pending->ok && ok;
-        if (--pending->left == 0 && pending->completion) pending->completion(pending->ok);
-      });
-    }
-  });
+  // One replace rather than a delete per cookie (thousands of requests for a
+  // page that floods the jar), and not through the website data manager:
+  // clearing there also throws away the engine's warm processes, which makes
+  // the next page open several times slower.
+  replaceAllCookies({}, std::move(completion));
+}
+
+CookieStore::Observation CookieStore::observeChanges(std::function<void()> changed) {
+  auto* manager = cookieManager(session_);
+  auto* handler = new std::function<void()>(std::move(changed));
+  const gulong id = g_signal_connect_data(
+      manager, "changed", G_CALLBACK(+[](WebKitCookieManager*, gpointer data) {
+        (*static_cast<std::function<void()>*>(data))();
+      }),
+      handler, [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }, GConnectFlags(0));
+  GRef<WebKitCookieManager> held = GRef<WebKitCookieManager>::ref(manager);
+  return Observation([held, id] { g_signal_handler_disconnect(held.get(), id); });
 }
 
 }  // namespace web

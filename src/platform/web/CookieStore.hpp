@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/web/HTTPCookie.hpp"
@@ -29,10 +30,35 @@ class CookieStore {
   // Whole-jar operations for swapping one account's cookies for another's:
   // the jar afterwards holds exactly `cookies` (those libsoup accepts).
   void replaceAllCookies(const std::vector<HTTPCookie>& cookies, Completion completion);
-  // Deletes every cookie read at the time of the call; one that a running
-  // page sets or changes meanwhile may stay, so callers that must be sure
-  // read the jar again.
+  // Empties the jar in one request; a cookie that a running page sets
+  // meanwhile may come in after it, so callers that must be sure read the
+  // jar again.
   void removeAllCookies(Completion completion);
+
+  // Stops telling once destroyed (or on stop()).
+  class Observation {
+   public:
+    Observation() = default;
+    explicit Observation(std::function<void()> stop) : stop_(std::move(stop)) {}
+    Observation(Observation&& other) noexcept : stop_(std::exchange(other.stop_, {})) {}
+    Observation& operator=(Observation&& other) noexcept {
+      if (this != &other) {
+        stop();
+        stop_ = std::exchange(other.stop_, {});
+      }
+      return *this;
+    }
+    ~Observation() { stop(); }
+    void stop() {
+      if (auto stop = std::exchange(stop_, {})) stop();
+    }
+
+   private:
+    std::function<void()> stop_;
+  };
+  // `changed` runs on the main thread whenever any cookie of the jar is set,
+  // changed or removed, whoever did it (a page, a response, this class).
+  [[nodiscard]] Observation observeChanges(std::function<void()> changed);
 
  private:
   WebKitNetworkSession* session_;

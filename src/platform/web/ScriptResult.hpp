@@ -15,6 +15,8 @@ struct ScriptResult {
   // The value as the engine wrote it in JSON, also when `value` could not
   // hold it (a string with a lone surrogate, say).
   std::string json;
+  // The page never answered: its process went away before it could.
+  bool pageGone = false;
 
   bool succeeded() const { return !error.has_value(); }
   // An object whose every value is text, as local storage gives.

@@ -4,6 +4,7 @@
 #include <webkit/webkit.h>
 
 #include <algorithm>
+#include <iostream>
 
 #include "platform/web/GRef.hpp"
 #include "platform/web/SecurityOrigin.hpp"
@@ -22,6 +23,8 @@ struct WebView::Signals {
   gulong scriptDialog = 0;
   gulong processTerminated = 0;
   gulong resourceStarted = 0;
+  gulong storageMessage = 0;
+  gulong floodMessage = 0;
   // Requests of the page that have not come back yet.
   std::shared_ptr<int> loadsInFlight = std::make_shared<int>(0);
   bool loadsInFlightAtEnd = false;
@@ -52,6 +55,9 @@ ScriptResult resultFrom(JSCValue* value, const GError* error) {
   ScriptResult result;
   if (error) {
     result.error = error->message ? error->message : "script failed";
+    // What the engine says when no value came back at all: the page's
+    // process went away with the request unanswered.
+    result.pageGone = g_error_matches(error, WEBKIT_JAVASCRIPT_ERROR, WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT);
     return result;
   }
   if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return result;
@@ -100,6 +106,79 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
   return TRUE;
 }
 
+constexpr const char* kStorageChannel = "brindlecoveLocalStorage";
+
+// Runs in every top document after the visit's own scripts, in the page's
+// own world (the page's writes go through its Storage prototype there):
+// tells the whole storage once, then each write as it happens, before the
+// write returns, so that a page ended right after a write has already said
+// it. It keeps the functions it needs from before any script of the page,
+// so a page that replaces them later cannot change what is told.
+constexpr const char* kStorageReporter = R"JS((() => {
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.brindlecoveLocalStorage;
+  if (!channel) return;
+  const post = channel.postMessage.bind(channel);
+  const proto = Storage.prototype;
+  const length = Object.getOwnPropertyDescriptor(proto, 'length').get;
+  const key = proto.key, getItem = proto.getItem;
+  const stringify = JSON.stringify, text = String, origin = location.origin;
+  let store = null;
+  try { store = window.localStorage; } catch (e) { return; }
+  const whole = () => {
+    const all = {};
+    const count = length.call(store);
+    for (let i = 0; i < count; ++i) { const k = key.call(store, i); all[k] = getItem.call(store, k); }
+    return all;
+  };
+  post(stringify({origin, whole: whole()}));
+  const tell = (name, change) => {
+    const original = proto[name];
+    proto[name] = function (...args) {
+      const result = original.apply(this, args);
+      if (this === store) post(stringify(Object.assign({origin}, change(args))));
+      return result;
+    };
+  };
+  tell('setItem', ([k]) => ({set: [text(k), getItem.call(store, text(k))]}));
+  tell('removeItem', ([k]) => ({remove: text(k)}));
+  tell('clear', () => ({whole: {}}));
+})();)JS";
+
+constexpr const char* kFloodChannel = "brindlecoveCookieFlood";
+
+// Every cookie a script sets is a request to the one network process that
+// all pages share, handled in order: a page writing thousands at once
+// keeps it busy for seconds, and the next entry's page waits behind them.
+// Script writes are therefore let through at a steady rate with room for
+// bursts far beyond what a site needs; past that they are dropped, and the
+// view is told once.
+constexpr const char* kCookieBudget = R"JS((() => {
+  const cookie = Object.getOwnPropertyDescriptor(Document.prototype, 'cookie');
+  if (!cookie || !cookie.set) return;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.brindlecoveCookieFlood;
+  const tell = channel ? channel.postMessage.bind(channel) : () => {};
+  const now = performance.now.bind(performance), min = Math.min;
+  const burst = 500, perMillisecond = 0.25;
+  let left = burst, last = now(), told = false;
+  Object.defineProperty(Document.prototype, 'cookie', {
+    configurable: true,
+    enumerable: cookie.enumerable,
+    get: cookie.get,
+    set(value) {
+      const at = now();
+      left = min(burst, left + (at - last) * perMillisecond);
+      last = at;
+      if (left >= 1) {
+        left -= 1;
+        return cookie.set.call(this, value);
+      }
+      if (!told) { told = true; tell('dropped'); }
+    },
+  });
+})();)JS";
+
 }  // namespace
 
 WebView::WebView(WebViewConfiguration configuration)
@@ -114,6 +193,19 @@ WebView::WebView(WebViewConfiguration configuration)
       WEBKIT_TYPE_WEB_VIEW, "network-session", store.networkSession(), "user-content-manager",
       signals_->content.get(), "settings", signals_->settings.get(), nullptr)));
   installUserScripts();
+  signals_->floodMessage = g_signal_connect(
+      signals_->content.get(), (std::string("script-message-received::") + kFloodChannel).c_str(),
+      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue*, gpointer self) {
+        auto* view = static_cast<WebView*>(self);
+        if (view->toldOfFlood_) return;
+        view->toldOfFlood_ = true;
+        std::cerr << "The page at " << view->url()
+                  << " set cookies faster than the network process can take them; the writes past that were "
+                     "dropped."
+                  << std::endl;
+      }),
+      this);
+  webkit_user_content_manager_register_script_message_handler(signals_->content.get(), kFloodChannel, nullptr);
 
   signals_->decidePolicy =
       g_signal_connect(signals_->view.get(), "decide-policy", G_CALLBACK(decidePolicy), nullptr);
@@ -169,6 +261,12 @@ WebView::~WebView() {
   g_signal_handler_disconnect(signals_->view.get(), signals_->scriptDialog);
   g_signal_handler_disconnect(signals_->view.get(), signals_->processTerminated);
   g_signal_handler_disconnect(signals_->view.get(), signals_->resourceStarted);
+  g_signal_handler_disconnect(signals_->content.get(), signals_->floodMessage);
+  webkit_user_content_manager_unregister_script_message_handler(signals_->content.get(), kFloodChannel, nullptr);
+  if (signals_->storageMessage) {
+    g_signal_handler_disconnect(signals_->content.get(), signals_->storageMessage);
+    webkit_user_content_manager_unregister_script_message_handler(signals_->content.get(), kStorageChannel, nullptr);
+  }
   if (settleSource_) g_source_remove(settleSource_);
   g_signal_handler_disconnect(signals_->view.get(), signals_->decidePolicy);
   webkit_web_view_stop_loading(signals_->view.get());
@@ -185,6 +283,10 @@ WebsiteDataStore& WebView::websiteDataStore() const { return WebsiteDataStore::d
 void WebView::installUserScripts() {
   auto* content = signals_->content.get();
   webkit_user_content_manager_remove_all_scripts(content);
+  WebKitUserScript* budget = webkit_user_script_new(kCookieBudget, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, budget);
+  webkit_user_script_unref(budget);
   for (const auto& script : configuration_.userScripts) {
     const auto source = UserScriptComposer::compose(script, originsSeen_);
     if (source.empty()) continue;
@@ -196,6 +298,52 @@ void WebView::installUserScripts() {
     webkit_user_content_manager_add_script(content, injected);
     webkit_user_script_unref(injected);
   }
+  // After the visit's own scripts: their clear and refill are not the page's writes.
+  if (signals_->storageMessage) {
+    WebKitUserScript* reporter = webkit_user_script_new(kStorageReporter, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, reporter);
+    webkit_user_script_unref(reporter);
+  }
+}
+
+void WebView::keepLocalStorageAsWritten() {
+  if (signals_->storageMessage) return;
+  signals_->storageMessage = g_signal_connect(
+      signals_->content.get(), (std::string("script-message-received::") + kStorageChannel).c_str(),
+      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer self) {
+        auto* view = static_cast<WebView*>(self);
+        if (view->hasEnded() || !jsc_value_is_string(value)) return;
+        GCharPtr text(jsc_value_to_string(value));
+        view->storageWritten(text ? text.get() : "");
+      }),
+      this);
+  webkit_user_content_manager_register_script_message_handler(signals_->content.get(), kStorageChannel, nullptr);
+  installUserScripts();
+}
+
+void WebView::storageWritten(const std::string& message) {
+  auto change = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
+  if (!change.is_object() || !change.contains("origin") || !change["origin"].is_string()) return;
+  if (change.contains("whole") && change["whole"].is_object()) {
+    writtenStorage_ = change["whole"];
+  } else if (change.contains("set") && change["set"].is_array() && change["set"].size() == 2 &&
+             change["set"][0].is_string()) {
+    writtenStorage_[change["set"][0].get<std::string>()] = change["set"][1];
+  } else if (change.contains("remove") && change["remove"].is_string()) {
+    writtenStorage_.erase(change["remove"].get<std::string>());
+  } else {
+    return;
+  }
+  writtenOrigin_ = change["origin"].get<std::string>();
+}
+
+std::optional<WebView::WrittenStorage> WebView::localStorageAsWritten() const {
+  if (!writtenOrigin_) return std::nullopt;
+  ScriptResult storage;
+  storage.value = writtenStorage_;
+  storage.json = writtenStorage_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return WrittenStorage{std::move(storage), *writtenOrigin_};
 }
 
 void WebView::setConfiguration(WebViewConfiguration configuration) {

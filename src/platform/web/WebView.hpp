@@ -23,7 +23,10 @@ class WebsiteDataStore;
 // A browser view on the shared default website data store. Owns its
 // WebKitWebView; results of requests that arrive after the view is gone are
 // dropped. Page dialogs (alert, confirm, prompt, leave-page questions) never
-// show and answer at once: returned, declined, null and leave.
+// show and answer at once: returned, declined, null and leave. A page's
+// scripts may set cookies in bursts of a few hundred and a few hundred a
+// second; writes past that are dropped (said once on standard error), so
+// that no page can bury the shared network process in work.
 class WebView {
  public:
   explicit WebView(WebViewConfiguration configuration = {});
@@ -88,6 +91,20 @@ class WebView {
 
   void setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate);
 
+  // Keeps, from the next document on, the top document's local storage as
+  // the page last wrote it (through setItem, removeItem or clear), so that
+  // it is known even once the page can no longer be asked: its process gone
+  // with the application. Call before the first load.
+  void keepLocalStorageAsWritten();
+  struct WrittenStorage {
+    // An object of texts, as a script reading the storage gives it.
+    ScriptResult storage;
+    // The origin of the document that wrote it.
+    std::string origin;
+  };
+  // Nothing before a document has started since keepLocalStorageAsWritten.
+  std::optional<WrittenStorage> localStorageAsWritten() const;
+
   // Runs a script in the top frame's document; the completion runs on the
   // main thread, never after the view is gone.
   void evaluateJavaScript(const std::string& script,
@@ -113,6 +130,10 @@ class WebView {
   std::unique_ptr<Signals> signals_;
   std::optional<std::string> customUserAgent_;
   std::weak_ptr<NavigationDelegate> delegate_;
+  void storageWritten(const std::string& message);
+  nlohmann::json writtenStorage_ = nlohmann::json::object();
+  std::optional<std::string> writtenOrigin_;
+  bool toldOfFlood_ = false;
   std::string committedOrigin_;
   // Origins whose first document of this visit has been committed.
   std::vector<std::string> originsSeen_;

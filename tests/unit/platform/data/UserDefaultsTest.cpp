@@ -72,6 +72,63 @@ TEST_F(UserDefaultsTest, LaterWritesReplaceAndRemoveClears) {
   EXPECT_FALSE(defaults->dataForKey("k"));
 }
 
+TEST_F(UserDefaultsTest, ChangesLandTogetherOrNotAtAll) {
+  ASSERT_TRUE(defaults->setData("entry", {1}));
+  ASSERT_TRUE(defaults->setDictionary("entrylocal", {{"visit", "first"}}));
+  ASSERT_TRUE(defaults->setString("gone", "x"));
+
+  UserDefaults::Changes second;
+  second.setData("entry", {2}).setDictionary("entrylocal", {{"visit", "second"}}).removeObject("gone");
+  ASSERT_TRUE(defaults->apply(second));
+  reopen();
+  EXPECT_EQ(defaults->dataForKey("entry"), UserDefaults::Data{2});
+  EXPECT_EQ(defaults->dictionaryForKey("entrylocal"), (nlohmann::json{{"visit", "second"}}));
+  EXPECT_FALSE(defaults->stringForKey("gone"));
+
+  struct Case {
+    const char* name;
+    std::string trigger;  // makes one of the writes fail in the store
+    bool notADictionary;
+  } cases[] = {
+      {"the second write fails",
+       "CREATE TRIGGER refuse BEFORE INSERT ON defaults WHEN NEW.key = 'entrylocal' "
+       "BEGIN SELECT RAISE(FAIL, 'disk full'); END;",
+       false},
+      {"the first write fails",
+       "CREATE TRIGGER refuse BEFORE INSERT ON defaults WHEN NEW.key = 'entry' "
+       "BEGIN SELECT RAISE(FAIL, 'disk full'); END;",
+       false},
+      {"a value is not a dictionary", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.trigger.empty()) {
+      defaults.reset();
+      testsupport::executeSql(file, c.trigger);
+      reopen();
+    }
+    testing::internal::CaptureStderr();
+    UserDefaults::Changes third;
+    third.setData("entry", {3});
+    if (c.notADictionary)
+      third.setDictionary("entrylocal", nlohmann::json::array({"visit", "third"}));
+    else
+      third.setDictionary("entrylocal", {{"visit", "third"}});
+    EXPECT_FALSE(defaults->apply(third));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not store"), std::string::npos);
+    reopen();
+    EXPECT_EQ(defaults->dataForKey("entry"), UserDefaults::Data{2});
+    EXPECT_EQ(defaults->dictionaryForKey("entrylocal"), (nlohmann::json{{"visit", "second"}}));
+    if (!c.trigger.empty()) {
+      defaults.reset();
+      testsupport::executeSql(file, "DROP TRIGGER refuse;");
+      reopen();
+    }
+  }
+  // A store that refused once takes the next set as usual.
+  EXPECT_TRUE(defaults->setData("entry", {4}));
+}
+
 TEST_F(UserDefaultsTest, KeysAndValuesThatLookLikeSqlAreStoredLiterally) {
   const std::vector<std::string> keys = {"x' OR '1'='1", "a\"; DROP TABLE defaults; --", "", "local"};
   for (const auto& key : keys) defaults->setString(key, key + "'value");

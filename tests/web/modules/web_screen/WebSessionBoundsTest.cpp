@@ -177,6 +177,43 @@ TEST_F(WebSessionBoundsTest, ClosingDuringDialogsOrABusyLoopKeepsTheCookiesAndTh
   }
 }
 
+TEST_F(WebSessionBoundsTest, APageThatFloodsTheJarStillLetsTheNextEntryLoadWithinTheBound) {
+  server.page("/flood",
+              "<script>for (let i = 0; i < 5000; ++i) document.cookie = 'flood' + i + '=' + i + '; path=/';"
+              "document.title = 'flooded';</script>");
+  auto model = entry("flood");
+  auto screen = presentAndLoad(model);
+  login(*screen->webView, "fiona");
+  testing::internal::CaptureStderr();
+  screen->webView->load({server.url("/flood")});
+  ASSERT_TRUE(waitFor(*screen->webView, server.url("/flood")));
+  ASSERT_TRUE(testsupport::spinUntil([&] { return screen->webView->title() == "flooded"; }, 10s));
+  server.clearRequests();
+  const auto closedAt = Clock::now();
+  closeAndGo(screen);
+  auto next = entry("after-flood");
+  auto nextScreen = present(next);
+  ASSERT_TRUE(waitFor(*nextScreen->webView, *next.url));
+  // Measured on the load's own event, against the swap's bound.
+  const auto loadedAfter = Clock::now() - closedAt;
+  EXPECT_LT(loadedAfter, WebSessionSwap::kCaptureBound);
+  EXPECT_EQ(shownUser(*nextScreen->webView), "");
+  for (const auto& request : server.requestsFor("/home"))
+    EXPECT_EQ(request.cookieHeader.find("flood"), std::string::npos) << request.cookieHeader.substr(0, 80);
+  tapClose(nextScreen);
+  const auto printed = testing::internal::GetCapturedStderr();
+  std::cerr << printed;
+  // What the page wrote past what could be taken is dropped, said once.
+  const std::string dropped = "set cookies faster than";
+  ASSERT_NE(printed.find(dropped), std::string::npos) << printed;
+  EXPECT_EQ(printed.find(dropped, printed.find(dropped) + 1), std::string::npos) << printed;
+
+  // The login went with the entry, whatever else the page piled up.
+  const auto saved = defaults().loadCookies(*model.id);
+  ASSERT_NE(find(saved, "sid"), nullptr);
+  EXPECT_EQ(find(saved, "sid")->value, "fiona");
+}
+
 TEST_F(WebSessionBoundsTest, AFailedSaveLeavesTheCookiesInTheStoreAndSaysSo) {
   // Defaults of their own whose writes all fail, as on a full disk.
   const auto file = data::Paths::dataDirectory() / "FailingDefaults.sqlite";

@@ -194,6 +194,61 @@ TEST_F(WebViewTest, LateScriptResultForAViewThatIsGoneIsDropped) {
   EXPECT_FALSE(called);
 }
 
+TEST_F(WebViewTest, LocalStorageAsWrittenIsKnownWithoutAskingThePageAndCannotBeBent) {
+  server.page("/", "<p>x</p>");
+  web::WebViewConfiguration configuration;
+  configuration.addUserScript(web::UserScript("localStorage.clear(); localStorage.setItem('restored', 'r');"));
+  auto& view = makeView(configuration);
+  view.keepLocalStorageAsWritten();
+  EXPECT_FALSE(view.localStorageAsWritten());
+  ASSERT_TRUE(loadAndWait(view, server.url("/")));
+  auto written = [&] { return view.localStorageAsWritten().value_or(web::WebView::WrittenStorage{}); };
+  ASSERT_TRUE(view.localStorageAsWritten());
+  EXPECT_EQ(written().storage.value, (nlohmann::json{{"restored", "r"}}));
+  EXPECT_EQ(written().origin, server.origin());
+
+  // Known as soon as the write has returned, whatever the page does next.
+  evaluate(view, "localStorage.setItem('a', '1'); localStorage.setItem('b', 2); localStorage.removeItem('a'); 0");
+  EXPECT_EQ(written().storage.value, (nlohmann::json{{"restored", "r"}, {"b", "2"}}));
+
+  // A page that bends the storage's readers afterwards changes nothing of
+  // what is known; session storage is not local storage.
+  evaluate(view, "Storage.prototype.getItem = () => 'fake'; JSON.stringify = () => '{}';"
+                 "sessionStorage.setItem('s', '1'); localStorage.setItem('c', '3'); 0");
+  EXPECT_EQ(written().storage.value, (nlohmann::json{{"restored", "r"}, {"b", "2"}, {"c", "3"}}));
+  evaluate(view, "localStorage.clear(); localStorage.setItem('d', '4'); 0");
+  EXPECT_EQ(written().storage.value, (nlohmann::json{{"d", "4"}}));
+  EXPECT_EQ(written().storage.json, "{\"d\":\"4\"}");
+}
+
+TEST_F(WebViewTest, ScriptCookieWritesPastTheBudgetAreDroppedAndSaidOnce) {
+  server.page("/", "<p>x</p>");
+  auto& view = makeView();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(loadAndWait(view, server.url("/")));
+  // A steady writer well inside the rate keeps every write.
+  evaluate(view, "new Promise(done => { let n = 0; const t = setInterval(() => {"
+                 "  document.cookie = 'steady=' + (++n) + '; path=/'; if (n === 100) { clearInterval(t); done(n); } }, 5); })");
+  // A burst far past it keeps only the first few hundred.
+  evaluate(view, "for (let i = 0; i < 3000; ++i) document.cookie = 'burst' + i + '=' + i + '; path=/'; 0");
+  size_t burst = 0;
+  std::string steady;
+  ASSERT_TRUE(testsupport::spinUntil([&] {
+    burst = 0;
+    for (const auto& cookie : allCookies()) {
+      if (cookie.name.rfind("burst", 0) == 0) ++burst;
+      if (cookie.name == "steady") steady = cookie.value;
+    }
+    return steady == "100" && burst >= 400;
+  }, 20s)) << burst << " " << steady;
+  testsupport::spinFor(300ms);
+  EXPECT_LE(burst, 600u);
+  const auto printed = testing::internal::GetCapturedStderr();
+  const std::string said = "set cookies faster than";
+  ASSERT_NE(printed.find(said), std::string::npos) << printed;
+  EXPECT_EQ(printed.find(said, printed.find(said) + 1), std::string::npos) << printed;
+}
+
 TEST(SecurityOriginTest, OriginsAsPagesSeeThem) {
   struct Case {
     std::string url, origin;
