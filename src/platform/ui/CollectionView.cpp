@@ -1,5 +1,6 @@
 #include "platform/ui/CollectionView.hpp"
 
+#include <glibmm/extraclassinit.h>
 #include <gtkmm.h>
 
 #include <algorithm>
@@ -7,6 +8,38 @@
 #include <cstdlib>
 
 namespace ui {
+
+namespace {
+
+gboolean (*gScrolledWindowFocus)(GtkWidget*, GtkDirectionType) = nullptr;
+
+// Tab into the list stops on a cell or goes on past it. GTK's scrolled window
+// takes the move itself when nothing inside can have the focus, and keeps it
+// without focusing anything as it is no focus stop of its own: an empty grid
+// then held Tab and Shift+Tab on the control before it.
+gboolean focusCellsOnly(GtkWidget* widget, GtkDirectionType direction) {
+  // From within, GTK's own rules (Ctrl+Tab leaves the list).
+  if (gtk_widget_get_focus_child(widget)) return gScrolledWindowFocus(widget, direction);
+  GtkWidget* content = gtk_scrolled_window_get_child(GTK_SCROLLED_WINDOW(widget));
+  return content && gtk_widget_child_focus(content, direction);
+}
+
+class ScrollerClass : public Glib::ExtraClassInit {
+ public:
+  ScrollerClass()
+      : Glib::ExtraClassInit(+[](void* klass, void*) {
+          auto* widgetClass = GTK_WIDGET_CLASS(klass);
+          gScrolledWindowFocus = GTK_WIDGET_CLASS(g_type_class_peek_parent(klass))->focus;
+          widgetClass->focus = focusCellsOnly;
+        }) {}
+};
+
+class Scroller : public ScrollerClass, public Gtk::ScrolledWindow {
+ public:
+  Scroller() : Glib::ObjectBase("BrindlecoveScroller") {}
+};
+
+}  // namespace
 
 // The content of the scroller: places the cells where the flow layout says.
 class FlowCanvas : public Gtk::Widget {
@@ -150,7 +183,7 @@ class FlowCanvas : public Gtk::Widget {
   CollectionView& owner_;
 };
 
-CollectionView::CollectionView(FlowLayout layout) : View(new Gtk::ScrolledWindow()), layout_(std::move(layout)) {
+CollectionView::CollectionView(FlowLayout layout) : View(new Scroller()), layout_(std::move(layout)) {
   canvas_ = Gtk::make_managed<FlowCanvas>(*this);
   scroller().set_child(*canvas_);
   scroller().set_has_frame(false);

@@ -290,18 +290,37 @@ int checkEveryRing(ui::Window& window, const std::string& screen) {
   return looked;
 }
 
+bool isRingColour(const guchar* p) {
+  return std::abs(p[2] - ui::StyleSheet::kFocusRingRed) <= 6 && std::abs(p[1] - ui::StyleSheet::kFocusRingGreen) <= 6 &&
+         std::abs(p[0] - ui::StyleSheet::kFocusRingBlue) <= 6;
+}
+
 // Whether any pixel of the window is drawn in the focus ring's colour.
 bool ringDrawnAnywhere(ui::Window& window, const std::string& name) {
   const Shot shot = take(window, name);
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
-      const guchar* p = shot.at(x, y);
-      if (std::abs(p[2] - ui::StyleSheet::kFocusRingRed) <= 6 && std::abs(p[1] - ui::StyleSheet::kFocusRingGreen) <= 6 &&
-          std::abs(p[0] - ui::StyleSheet::kFocusRingBlue) <= 6)
-        return true;
+      if (isRingColour(shot.at(x, y))) return true;
     }
   }
   return false;
+}
+
+// Which of `views` have the focus ring's colour drawn on or just around them.
+std::vector<bool> ringsDrawnAround(ui::Window& window, const std::vector<ui::View*>& views, const std::string& name) {
+  const Shot shot = take(window, name);
+  std::vector<bool> ringed;
+  for (auto* view : views) {
+    const auto box = drawnBox(*view, *window.rootViewController()->view());
+    bool found = false;
+    const int bottom = std::min(shot.height, static_cast<int>(std::ceil(box.bottom())) + 4);
+    const int right = std::min(shot.width, static_cast<int>(std::ceil(box.right())) + 4);
+    for (int y = std::max(0, static_cast<int>(box.y) - 4); y < bottom && !found; ++y) {
+      for (int x = std::max(0, static_cast<int>(box.x) - 4); x < right && !found; ++x) found = isRingColour(shot.at(x, y));
+    }
+    ringed.push_back(found);
+  }
+  return ringed;
 }
 
 using mainscreen::MainScreen;
@@ -434,14 +453,20 @@ class RealInput {
   }
   bool ready() const { return fakeKey_ && fakeButton_ && warp_ && keycode_ && setFocus_ && flush_ && display_ && xid_; }
 
-  void key(guint keyval) {
+  // A key, with Shift held down round it when asked (Shift+Tab arrives as
+  // the left-tab key).
+  void key(guint keyval, bool shift = false) {
     setFocus_(display_, xid_, 2 /* RevertToParent */, 0 /* CurrentTime */);
     const unsigned code = keycode_(display_, keyval);
+    const unsigned shiftCode = keycode_(display_, GDK_KEY_Shift_L);
     const std::size_t before = keys_.size();
+    if (shift) fakeKey_(display_, shiftCode, 1, 0);
     fakeKey_(display_, code, 1, 0);
     fakeKey_(display_, code, 0, 0);
+    if (shift) fakeKey_(display_, shiftCode, 0, 0);
     flush_(display_);
-    EXPECT_TRUE(spinUntil([&] { return std::find(keys_.begin() + before, keys_.end(), keyval) != keys_.end(); }, 3s))
+    const guint arrives = shift && keyval == GDK_KEY_Tab ? GDK_KEY_ISO_Left_Tab : keyval;
+    EXPECT_TRUE(spinUntil([&] { return std::find(keys_.begin() + before, keys_.end(), arrives) != keys_.end(); }, 3s))
         << "the key never reached the window";
   }
   // A click of the first button at (x, y) of the window.
@@ -496,15 +521,30 @@ TEST_F(MainScreen, TheRingFollowsRealKeysAndLeavesWithAClickOrAClosedSheet) {
   ASSERT_TRUE(waitUntilStill(*window));
   EXPECT_FALSE(ringDrawnAnywhere(*window, "rings-real-after-unlock")) << "a ring as the main screen appears";
 
-  // Tab shows it.
-  main->addButton->widget().grab_focus();
-  input.key(GDK_KEY_Tab);
-  ASSERT_TRUE(waitUntilStill(*window));
-  EXPECT_TRUE(ringDrawnAnywhere(*window, "rings-real-after-tab")) << "no ring after Tab";
+  // Tab, straight away, shows the ring and walks the screen's controls both
+  // ways; the empty grid between the settings button and "Add App" is no stop.
+  auto* gear = main->settingsButton.get();
+  auto* add = main->addButton.get();
+  auto focused = [&] { return gtk_root_get_focus(GTK_ROOT(window->gtkWindow().gobj())); };
+  struct Step {
+    bool shift;
+    ui::View* lands;
+    const char* name;
+  };
+  for (const Step& step : {Step{false, add, "tab"}, Step{false, gear, "tab-again"}, Step{true, add, "shift-tab"},
+                           Step{true, gear, "shift-tab-again"}}) {
+    SCOPED_TRACE(step.name);
+    input.key(GDK_KEY_Tab, step.shift);
+    ASSERT_TRUE(waitUntilStill(*window));
+    EXPECT_EQ(focused(), step.lands->widget().gobj()) << "the focus did not move on";
+    const auto rings = ringsDrawnAround(*window, {gear, add}, std::string("rings-real-") + step.name);
+    EXPECT_EQ(rings[0], step.lands == gear) << "the settings button's ring";
+    EXPECT_EQ(rings[1], step.lands == add) << "the ring round \"Add App\"";
+  }
 
   // A click that opens another screen takes it away.
-  const auto add = drawnBox(*main->addButton, *window->rootViewController()->view());
-  input.click(add.centreX(), add.centreY());
+  const auto addBox = drawnBox(*main->addButton, *window->rootViewController()->view());
+  input.click(addBox.centreX(), addBox.centreY());
   auto catalogue = waitForTop<AddAppViewController>(*window);
   ASSERT_NE(catalogue, nullptr) << "the click did not arrive";
   ASSERT_TRUE(waitUntilStill(*window));
