@@ -224,6 +224,11 @@ CollectionView::CollectionView(FlowLayout layout) : View(new Scroller()), layout
 CollectionView::~CollectionView() {
   if (mapHandler_) g_signal_handler_disconnect(canvas_->gobj(), mapHandler_);
   for (auto& cell : cells_) cell->widget().unparent();
+  for (auto& [identifier, pool] : pool_) {
+    for (auto& cell : pool) {
+      if (cell->widget().get_parent() == canvas_) cell->widget().unparent();
+    }
+  }
 }
 
 Gtk::ScrolledWindow& CollectionView::scroller() const { return static_cast<Gtk::ScrolledWindow&>(widget()); }
@@ -308,16 +313,21 @@ void CollectionView::reloadData() {
       cells_.push_back(cell);
     }
   }
-  // Pooled cells not handed out leave the canvas.
+  // Pooled cells not handed out are hidden, not taken out: a tab that
+  // shows fewer items and then more again would otherwise restyle and
+  // re-measure every returning cell from scratch. Hidden, they are not
+  // drawn, placed, tapped or focused.
   for (auto& [identifier, pool] : pool_) {
     for (auto& cell : pool) {
-      if (cell->widget().get_parent() == canvas_) cell->widget().unparent();
+      if (cell->widget().get_parent() == canvas_) cell->widget().set_visible(false);
     }
   }
-  // The tree keeps the items' order (drawing and keyboard focus follow it).
+  // The tree keeps the items' order (drawing and keyboard focus follow it);
+  // hidden cells drift behind the shown ones.
   Gtk::Widget* previous = nullptr;
   for (auto& cell : cells_) {
     auto& w = cell->widget();
+    w.set_visible(true);
     const bool placed = w.get_parent() == canvas_ && w.get_prev_sibling() == previous;
     if (!placed) {
       if (w.get_parent() && w.get_parent() != canvas_) w.unparent();

@@ -52,8 +52,12 @@ NavigationController::~NavigationController() {
 }
 
 void NavigationController::loadView() {
-  ViewController::loadView();
+  // Its two parts are placed by frames: a screen whose content changes size
+  // (a grid that grows or shrinks) then re-measures the page stack and
+  // nothing else, instead of re-solving the window's outermost layout.
+  setView(std::make_shared<View>(LayoutMode::Frames));
   auto root = view();
+  root->setBackgroundColor(Color::systemBackground());
   bar_ = std::make_shared<View>();
   backButton_ = std::make_shared<Button>();
   backButton_->setImage(Image::systemNamed("chevron.backward"));
@@ -73,13 +77,11 @@ void NavigationController::loadView() {
   root->addSubview(bar_);
   bar_->addSubview(backButton_);
   bar_->addSubview(titleLabel_);
-  bar_->makeConstraints([](ConstraintMaker& make) {
-    make.top().equalToSuperview();
-    make.leading().equalToSuperview();
-    make.trailing().equalToSuperview();
-    make.height().equalTo(kBarHeight);
+  // The page stack has no frame, so it fills the window; the bar spans its top.
+  std::weak_ptr<View> weakBar = bar_;
+  root->setLayoutHandler([weakBar](Size bounds) {
+    if (auto bar = weakBar.lock()) bar->setFrame({0, 0, bounds.width, kBarHeight});
   });
-  content_->makeConstraints([](ConstraintMaker& make) { make.edgesEqualToSuperview(); });
   backButton_->makeConstraints([](ConstraintMaker& make) {
     make.leading().equalToSuperview().offset(8);
     make.centerY().equalToSuperview();

@@ -225,6 +225,24 @@ TEST(CollectionViewFlow, AReloadKeepsTheCellsItHandsOutAgainInTheWindow) {
     EXPECT_DOUBLE_EQ(origin->first, frame->x);
     EXPECT_DOUBLE_EQ(origin->second, frame->y);
   }
+
+  // The item comes back: the cell that left is handed out again, drawn
+  // where its item goes, having stayed in the window meanwhile (no second
+  // realize, so no restyle from scratch).
+  int realized = 0;
+  g_signal_connect_swapped(before[3]->widget().gobj(), "realize", G_CALLBACK(+[](int* count) { ++*count; }),
+                           &realized);
+  g.source->items = {"a", "b", "c", "d"};
+  g.grid->reloadData();
+  ASSERT_TRUE(spinUntil([&] { return g.grid->frameForItem({0, 3}).has_value() && before[3]->isShownOnScreen(); }, 2s));
+  EXPECT_EQ(g.grid->cellForItem({0, 3}), before[3]);
+  EXPECT_EQ(realized, 0);
+  auto origin = before[3]->originIn(*g.grid);
+  auto frame = g.grid->frameForItem({0, 3});
+  ASSERT_TRUE(origin && frame);
+  EXPECT_DOUBLE_EQ(origin->first, frame->x);
+  EXPECT_DOUBLE_EQ(origin->second, frame->y);
+  g_signal_handlers_disconnect_by_data(before[3]->widget().gobj(), &realized);
   for (auto& cell : before) g_signal_handlers_disconnect_by_data(cell->widget().gobj(), &unmapped);
 }
 

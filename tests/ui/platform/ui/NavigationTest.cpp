@@ -84,6 +84,18 @@ TEST(NavigationController, ScreenSpansTheWindowWithTheBarLyingOverIt) {
     EXPECT_DOUBLE_EQ(origin->second, 0);
     EXPECT_DOUBLE_EQ(root->view()->height(), 844);
     EXPECT_DOUBLE_EQ(root->view()->width(), 390);
+    if (hidden) continue;
+    // The bar: a strip 44 high across the top of the window.
+    auto buttons = descendants<ui::Button>(nav->view());
+    ASSERT_FALSE(buttons.empty());
+    auto* bar = buttons.front()->superview();
+    ASSERT_NE(bar, nullptr);
+    auto barOrigin = bar->originIn(*nav->view());
+    ASSERT_TRUE(barOrigin);
+    EXPECT_DOUBLE_EQ(barOrigin->first, 0);
+    EXPECT_DOUBLE_EQ(barOrigin->second, 0);
+    EXPECT_DOUBLE_EQ(bar->width(), 390);
+    EXPECT_DOUBLE_EQ(bar->height(), 44);
   }
 }
 
