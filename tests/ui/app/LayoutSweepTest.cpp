@@ -312,10 +312,19 @@ class LayoutSweep : public ::testing::TestWithParam<WindowSize> {
     still();
     auto shot = snapshot(window(), "sweep-chevrons-" + std::string(GetParam().name) + (kArabic ? "-ar" : "-en"));
     Sweep sweep(std::string(GetParam().name) + (kArabic ? " ar " : " en ") + name);
+    bool wrong = false;
     for (const auto& chevron : chevrons) {
       const auto drawn = chevronPointing(shot, window(), chevron.view->widget());
-      if (drawn != chevron.expected)
+      if (drawn != chevron.expected) {
+        wrong = true;
         sweep.fault(chevron.what + "'s chevron points " + toString(drawn) + ", expected " + toString(chevron.expected));
+      }
+    }
+    // Later steps write over the picture: keep the one that showed the fault.
+    if (wrong && !shot.empty()) {
+      std::error_code ignored;
+      std::filesystem::copy_file(shot, shot.parent_path() / (shot.stem().string() + "-fault.png"),
+                                 std::filesystem::copy_options::overwrite_existing, ignored);
     }
     collect(sweep);
   }
