@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ScratchFolder.hpp"
+#include "support/core/Processes.hpp"
 
 namespace benchsupport {
 
@@ -54,27 +55,7 @@ inline long pssOf(pid_t pid) { return rollupOf(pid, {"Pss:"}); }
 // Pages no other process maps: unlike PSS, untouched by what else runs on the machine.
 inline long privateOf(pid_t pid) { return rollupOf(pid, {"Private_Clean:", "Private_Dirty:"}); }
 
-// The process and every process below it, by parent links.
-inline std::vector<pid_t> processTree(pid_t root) {
-  std::vector<pid_t> tree = {root};
-  std::map<pid_t, std::vector<pid_t>> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const auto name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    int parent = 0;
-    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2)
-      children[parent].push_back(static_cast<pid_t>(std::stol(name)));
-  }
-  for (std::size_t i = 0; i < tree.size(); ++i)
-    for (pid_t child : children[tree[i]]) tree.push_back(child);
-  return tree;
-}
+using testsupport::processTree;
 
 // PSS in kB per mapped file (anonymous memory under "[anon]", the heap
 // under "[heap]"), largest first.

@@ -54,28 +54,12 @@ void drive() {
   const std::string phase = env(kPhase);
   if (phase == "login") {
     auto screen = openEntry(0, site + "/home?entry=a");
-    screen->webView->load({site + "/login"});
-    if (!showsPage(*screen->webView, site + "/login")) fail("no login page");
-    pageText(*screen->webView, "document.forms[0].user.value = 'alice'; document.forms[0].submit(); 'sent'");
-    if (!showsPage(*screen->webView, site + "/home")) fail("the login did not finish");
-    if (shownUser(*screen) != "alice") fail("not logged in");
+    logInThroughForm(*screen, site, "alice");
     // What a finished load has shown is saved as the visit goes.
     testsupport::spinUntil([] { return SessionSwapCoordinator::shared().isIdle(); }, 10s);
 
     // The entry stays open; the process ends.
-    const std::string end = env(kEnd);
-    if (end == "close") {
-      // What the window manager's close button does.
-      productWindow()->gtkWindow().close();
-    } else if (end == "term") {
-      ::kill(::getpid(), SIGTERM);
-    } else if (end == "int") {
-      ::kill(::getpid(), SIGINT);
-    } else if (end == "kill") {
-      ::raise(SIGKILL);
-    } else {
-      fail("unknown end " + end);
-    }
+    endProcess(env(kEnd));
   } else if (phase == "check") {
     // B first: it must not start with what A left at the end.
     auto b = openEntry(1, site + "/home?entry=b");
@@ -90,26 +74,10 @@ void drive() {
 }
 
 int runChild(int argc, char** argv) {
-  dispatch::MainQueue::bindToCurrentThread();
-  // The web screens are linked into this program rather than loaded.
-  WebScreens::use(*brindlecove_web_screens());
-  auto& defaults = UserDefaultsManager::shared().userDefaults;
-  if (env(kPhase) == "login") {
-    // A user past onboarding who already answered the rating question, with
-    // two entries of one service.
-    defaults.setBool("isOndord", true);
-    defaults.setBool("isRateUs", true);
-    for (const char* tag : {"a", "b"}) {
-      AppModel model;
-      model.image = "FaceBook";
-      model.title = std::string("Account ") + tag;
-      model.groupName = "FaceBook";
-      model.url = env(kSite) + "/home?entry=" + tag;
-      CoreDataManager::shared().add(model);
-    }
-  }
-  dispatch::MainQueue::async(drive);
-  return AppMain::run(argc, argv);
+  return runProduct(argc, argv, [] {
+    // Two entries of one service.
+    if (env(kPhase) == "login") addReturningUser(env(kSite), {"a", "b"});
+  }, drive);
 }
 
 // ---- The parent.
@@ -273,16 +241,5 @@ TEST_F(AppLifecycleTest, ADamagedDefaultsFileIsKeptAndTheAppStartsOnAFreshOne) {
 
 int main(int argc, char** argv) {
   if (!env(kPhase).empty()) return runChild(argc > 0 ? 1 : 0, argv);
-  testsupport::resetXdgFolders();
-  ::testing::InitGoogleTest(&argc, argv);
-  // A session bus of our own: the product is unique by its id on the bus,
-  // so launches of other tests must not meet ours.
-  GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
-  const std::string display = env("DISPLAY");  // the bus set-up takes it away
-  g_test_dbus_up(bus);
-  setenv("DISPLAY", display.c_str(), 1);
-  const int result = RUN_ALL_TESTS();
-  g_test_dbus_down(bus);
-  g_object_unref(bus);
-  return result;
+  return runTestsOnOwnBus(argc, argv);
 }

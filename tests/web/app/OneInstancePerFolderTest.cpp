@@ -47,11 +47,7 @@ void drive() {
   const std::string phase = env(kPhase);
   if (phase == "busy") {
     auto screen = openEntry(0, site + "/home?entry=a");
-    screen->webView->load({site + "/login"});
-    if (!showsPage(*screen->webView, site + "/login")) fail("no login page");
-    pageText(*screen->webView, "document.forms[0].user.value = 'alice'; document.forms[0].submit(); 'sent'");
-    if (!showsPage(*screen->webView, site + "/home")) fail("the login did not finish");
-    if (shownUser(*screen) != "alice") fail("not logged in");
+    logInThroughForm(*screen, site, "alice");
     screen->webView->load({site + "/busy"});
     if (!showsPage(*screen->webView, site + "/busy")) fail("no busy page");
     testsupport::spinUntil([] { return SessionSwapCoordinator::shared().isIdle(); }, 10s);
@@ -79,21 +75,9 @@ void drive() {
 }
 
 int runChild(int argc, char** argv) {
-  dispatch::MainQueue::bindToCurrentThread();
-  WebScreens::use(*brindlecove_web_screens());
-  if (env(kPhase) == "busy") {
-    auto& defaults = UserDefaultsManager::shared().userDefaults;
-    defaults.setBool("isOndord", true);
-    defaults.setBool("isRateUs", true);
-    AppModel model;
-    model.image = "FaceBook";
-    model.title = "Account a";
-    model.groupName = "FaceBook";
-    model.url = env(kSite) + "/home?entry=a";
-    CoreDataManager::shared().add(model);
-  }
-  dispatch::MainQueue::async(drive);
-  return AppMain::run(argc, argv);
+  return runProduct(argc, argv, [] {
+    if (env(kPhase) == "busy") addReturningUser(env(kSite));
+  }, drive);
 }
 
 // ---- The parent.

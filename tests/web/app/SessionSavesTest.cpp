@@ -10,8 +10,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fstream>
-#include <map>
 
 #include "app/AppMain.hpp"
 #include "managers/CoreDataManager.hpp"
@@ -54,47 +52,6 @@ std::string reported(const Exit& exit, const std::string& name) {
   return value;
 }
 
-// The process and everything it started, by parent links.
-std::vector<pid_t> processTree(pid_t root) {
-  std::vector<pid_t> tree = {root};
-  std::map<pid_t, std::vector<pid_t>> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const auto name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    char state = 0;
-    int parent = 0;
-    if (close != std::string::npos && std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2)
-      children[parent].push_back(static_cast<pid_t>(std::stol(name)));
-  }
-  for (size_t i = 0; i < tree.size(); ++i)
-    for (pid_t child : children[tree[i]]) tree.push_back(child);
-  return tree;
-}
-
-// Ends the process the way `how` says, with the entry still open.
-void end(const std::string& how) {
-  if (how == "close") {
-    productWindow()->gtkWindow().close();
-  } else if (how == "term") {
-    ::kill(::getpid(), SIGTERM);
-  } else if (how == "int") {
-    ::kill(::getpid(), SIGINT);
-  } else if (how == "group-term") {
-    // As the benches' drivers (and a desktop session ending) stop a
-    // program: the signal goes to its whole process group and to every
-    // process it started, the engine's own processes included.
-    const auto tree = processTree(::getpid());
-    ::kill(0, SIGTERM);
-    for (pid_t pid : tree) ::kill(pid, SIGTERM);
-  } else {
-    fail("unknown end " + how);
-  }
-}
-
 // The sign-in page posts the login in the background and keeps the token
 // it gets; no page loads after it.
 void logInInTheBackground(web::WebView& view) {
@@ -128,7 +85,8 @@ void drive() {
     testsupport::spinUntil([] { return SessionSwapCoordinator::shared().isIdle(); }, 10s);
     if (pageText(*screen->webView, "localStorage.setItem('late', 'written-late'); 'ok'") != "ok")
       fail("the page did not take the write");
-    end(env(kEnd));
+    // Ends with the entry still open.
+    endProcess(env(kEnd));
   } else if (phase == "close-kill") {
     // The first visit leaves the entry with one state...
     auto screen = openEntry(0, home());
@@ -165,23 +123,9 @@ void drive() {
 int runChild(int argc, char** argv) {
   // A group of its own, as the benches' drivers start the program.
   if (env(kEnd) == "group-term") ::setpgid(0, 0);
-  dispatch::MainQueue::bindToCurrentThread();
-  // The web screens are linked into this program rather than loaded.
-  WebScreens::use(*brindlecove_web_screens());
-  if (env(kPhase) != "reopen") {
-    // A user past onboarding who already answered the rating question.
-    auto& defaults = UserDefaultsManager::shared().userDefaults;
-    defaults.setBool("isOndord", true);
-    defaults.setBool("isRateUs", true);
-    AppModel model;
-    model.image = "FaceBook";
-    model.title = "Account a";
-    model.groupName = "FaceBook";
-    model.url = home();
-    CoreDataManager::shared().add(model);
-  }
-  dispatch::MainQueue::async(drive);
-  return AppMain::run(argc, argv);
+  return runProduct(argc, argv, [] {
+    if (env(kPhase) != "reopen") addReturningUser(env(kSite));
+  }, drive);
 }
 
 // ---- The parent.
@@ -268,16 +212,5 @@ TEST_F(SessionSavesTest, AKillRightAfterACloseLeavesOneVisitsStateNeverAMix) {
 
 int main(int argc, char** argv) {
   if (!env(kPhase).empty()) return runChild(argc > 0 ? 1 : 0, argv);
-  testsupport::resetXdgFolders();
-  ::testing::InitGoogleTest(&argc, argv);
-  // A session bus of our own: the product is unique by its id on the bus,
-  // so launches of other tests must not meet ours.
-  GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
-  const std::string display = env("DISPLAY");  // the bus set-up takes it away
-  g_test_dbus_up(bus);
-  setenv("DISPLAY", display.c_str(), 1);
-  const int result = RUN_ALL_TESTS();
-  g_test_dbus_down(bus);
-  g_object_unref(bus);
-  return result;
+  return runTestsOnOwnBus(argc, argv);
 }

@@ -3,6 +3,8 @@
 // whose answer sets an HTTP-only session cookie and writes a token to local
 // storage, then moves on to a home page that shows both.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "web/support/LoopbackServer.hpp"
 
@@ -40,6 +42,32 @@ inline void serveAccountSite(LoopbackServer& server) {
                     "localStorage.getItem('token') || '';</script>",
                     {}};
   });
+}
+
+// A page of the service that keeps rewriting its session: every 5 ms a
+// request to /refresh (answered a little late) and a cookie set by its own
+// script, and a goodbye to /bye on its way out, by beacon and by a
+// synchronous request. The server answers /refresh and /bye with the
+// session each request came with, as a live service does. Served at /busy;
+// `?entry=` tags its requests.
+inline void serveBusyPage(LoopbackServer& server) {
+  server.page("/busy",
+              "<div id='user'></div><script>"
+              "const entry = new URLSearchParams(location.search).get('entry');"
+              "document.getElementById('user').textContent = document.cookie;"
+              "setInterval(() => { fetch('/refresh?entry=' + entry); "
+              "  document.cookie = 'js=' + (document.cookie.match(/sid=([^;]*)/) || [])[1] + '; path=/'; }, 5);"
+              "addEventListener('pagehide', () => navigator.sendBeacon('/bye?entry=' + entry));"
+              "addEventListener('unload', () => { const x = new XMLHttpRequest();"
+              "  x.open('GET', '/bye?entry=' + entry, false); x.send(); });"
+              "</script>");
+  for (const char* path : {"/refresh", "/bye"})
+    server.on(path, [](const Request& request) {
+      const auto sid = cookieValue(request.cookieHeader, "sid");
+      std::vector<std::pair<std::string, std::string>> headers;
+      if (!sid.empty()) headers.push_back({"Set-Cookie", "sid=" + sid + "; Path=/"});
+      return Response{200, "text/plain", "ok", headers, 30};
+    });
 }
 
 }  // namespace webtest

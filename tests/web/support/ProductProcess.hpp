@@ -7,24 +7,36 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/AppMain.hpp"
+#include "managers/CoreDataManager.hpp"
+#include "managers/UserDefaultsManager.hpp"
+#include "modules/WebScreens.hpp"
 #include "modules/main/MainViewController.hpp"
 #include "modules/web_screen/WebScreen.hpp"
+#include "platform/dispatch/MainQueue.hpp"
 #include "platform/services/TrackingPromptViewController.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CollectionView.hpp"
 #include "platform/ui/Window.hpp"
 #include "platform/web/WebView.hpp"
 #include "support/core/MainLoop.hpp"
+#include "support/core/Processes.hpp"
+#include "support/core/TestEnvironment.hpp"
 
 namespace webtest::product {
 
@@ -36,6 +48,33 @@ inline std::string env(const char* name) {
 }
 
 // ---- Inside the child.
+
+// A user past onboarding who already answered the rating question, with an
+// entry of one service for each tag, at `site`/home?entry=<tag>.
+inline void addReturningUser(const std::string& site, const std::vector<std::string>& tags = {"a"}) {
+  auto& defaults = UserDefaultsManager::shared().userDefaults;
+  defaults.setBool("isOndord", true);
+  defaults.setBool("isRateUs", true);
+  for (const auto& tag : tags) {
+    AppModel model;
+    model.image = "FaceBook";
+    model.title = "Account " + tag;
+    model.groupName = "FaceBook";
+    model.url = site + "/home?entry=" + tag;
+    CoreDataManager::shared().add(model);
+  }
+}
+
+// The product's own start-up in this process, with the web screens linked
+// in rather than loaded: `prepare` runs first (the data the launch starts
+// with), `drive` once the main loop turns.
+inline int runProduct(int argc, char** argv, const std::function<void()>& prepare, void (*drive)()) {
+  dispatch::MainQueue::bindToCurrentThread();
+  WebScreens::use(*brindlecove_web_screens());
+  prepare();
+  dispatch::MainQueue::async(drive);
+  return AppMain::run(argc, argv);
+}
 
 [[noreturn]] inline void fail(const std::string& why) {
   std::fprintf(stderr, "CHILD FAILED: %s\n", why.c_str());
@@ -105,9 +144,43 @@ inline std::string shownUser(WebScreen& screen) {
   return pageText(*screen.webView, "document.getElementById('user').textContent");
 }
 
+// Logs the open entry in as `user` through the site's login form, as a
+// person would, and sees the home page show it.
+inline void logInThroughForm(WebScreen& screen, const std::string& site, const std::string& user) {
+  screen.webView->load({site + "/login"});
+  if (!showsPage(*screen.webView, site + "/login")) fail("no login page");
+  pageText(*screen.webView,
+           "document.forms[0].user.value = '" + user + "'; document.forms[0].submit(); 'sent'");
+  if (!showsPage(*screen.webView, site + "/home")) fail("the login did not finish");
+  if (shownUser(screen) != user) fail("not logged in");
+}
+
 inline void closeEntry(const std::shared_ptr<WebScreen>& screen) {
   if (!tapWhenShown(*screen->crossButton)) fail("cannot tap close");
   if (!waitForTop<MainViewController>()) fail("the main screen did not come back");
+}
+
+// Ends this process the way `how` says: "close" (what the window manager's
+// close button does), "term", "int", "kill", or "group-term" - as the
+// benches' drivers (and a desktop session ending) stop a program: the
+// signal goes to its whole process group and to every process it started,
+// the engine's own processes included.
+inline void endProcess(const std::string& how) {
+  if (how == "close") {
+    productWindow()->gtkWindow().close();
+  } else if (how == "term") {
+    ::kill(::getpid(), SIGTERM);
+  } else if (how == "int") {
+    ::kill(::getpid(), SIGINT);
+  } else if (how == "kill") {
+    ::raise(SIGKILL);
+  } else if (how == "group-term") {
+    const auto tree = testsupport::processTree(::getpid());
+    ::kill(0, SIGTERM);
+    for (pid_t pid : tree) ::kill(pid, SIGTERM);
+  } else {
+    fail("unknown end " + how);
+  }
 }
 
 // ---- In the parent.
@@ -208,6 +281,22 @@ inline Exit runAndWait(const std::vector<std::string>& argv,
                        std::chrono::milliseconds timeout = 90s) {
   Launch launch(argv, vars);
   return launch.finish(timeout);
+}
+
+// The parent's main: its tests on fresh folders and on a session bus of
+// their own, since the product is unique by its id on the bus and launches
+// of other tests must not meet these.
+inline int runTestsOnOwnBus(int argc, char** argv) {
+  testsupport::resetXdgFolders();
+  ::testing::InitGoogleTest(&argc, argv);
+  GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+  const std::string display = env("DISPLAY");  // the bus set-up takes it away
+  g_test_dbus_up(bus);
+  setenv("DISPLAY", display.c_str(), 1);
+  const int result = RUN_ALL_TESTS();
+  g_test_dbus_down(bus);
+  g_object_unref(bus);
+  return result;
 }
 
 inline std::string self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }

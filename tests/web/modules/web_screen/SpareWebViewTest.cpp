@@ -4,12 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <set>
 
 #include "modules/web_screen/SpareWebView.hpp"
+#include "support/core/Processes.hpp"
 #include "web/modules/web_screen/ScreenFixture.hpp"
 
 namespace {
@@ -23,32 +21,10 @@ const std::string kDesktopAgent =
 // The web engine's page processes below this one (through the sandbox's
 // launcher, if any), by parent links.
 std::set<pid_t> pageProcesses() {
-  std::map<pid_t, std::vector<pid_t>> children;
-  std::map<pid_t, std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const auto name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    char state = 0;
-    int parent = 0;
-    if (close == std::string::npos || std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2)
-      continue;
-    if (state == 'Z' || state == 'X') continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(name));
-    children[parent].push_back(pid);
-    std::ifstream cmdline(entry.path() / "cmdline");
-    std::getline(cmdline, names[pid], '\0');
-  }
   std::set<pid_t> found;
-  std::vector<pid_t> walk = {getpid()};
-  for (std::size_t i = 0; i < walk.size(); ++i)
-    for (pid_t child : children[walk[i]]) {
-      walk.push_back(child);
-      if (names[child].find("WebKitWebProcess") != std::string::npos) found.insert(child);
-    }
+  const auto tree = testsupport::processTree(getpid(), testsupport::Ended::LeftOut);
+  for (std::size_t i = 1; i < tree.size(); ++i)
+    if (testsupport::programOf(tree[i]).find("WebKitWebProcess") != std::string::npos) found.insert(tree[i]);
   return found;
 }
 
@@ -112,26 +88,8 @@ TEST_F(SpareWebViewTest, AnEntryOnTheSpareSeesOnlyItsOwnCookiesStorageAndAgent) 
 }
 
 TEST_F(SpareWebViewTest, ABusyPagesLastWritesNeverReachTheEntryOnTheSpare) {
-  // The page rewrites its session every 5 ms, from the server and from its
-  // own script, and says goodbye on its way out by beacon and by a
-  // synchronous request; the server answers each with the session it came with.
-  server.page("/busy",
-              "<div id='user'></div><script>"
-              "const entry = new URLSearchParams(location.search).get('entry');"
-              "document.getElementById('user').textContent = document.cookie;"
-              "setInterval(() => { fetch('/refresh?entry=' + entry); "
-              "  document.cookie = 'js=' + (document.cookie.match(/sid=([^;]*)/) || [])[1] + '; path=/'; }, 5);"
-              "addEventListener('pagehide', () => navigator.sendBeacon('/bye?entry=' + entry));"
-              "addEventListener('unload', () => { const x = new XMLHttpRequest();"
-              "  x.open('GET', '/bye?entry=' + entry, false); x.send(); });"
-              "</script>");
-  for (const char* path : {"/refresh", "/bye"})
-    server.on(path, [](const webtest::Request& request) {
-      const auto sid = webtest::cookieValue(request.cookieHeader, "sid");
-      std::vector<std::pair<std::string, std::string>> headers;
-      if (!sid.empty()) headers.push_back({"Set-Cookie", "sid=" + sid + "; Path=/"});
-      return webtest::Response{200, "text/plain", "ok", headers, 30};
-    });
+  // The page rewrites its session every 5 ms and says goodbye on its way out.
+  webtest::serveBusyPage(server);
   const auto a = entry("late-a", "/busy?entry=a"), b = entry("late-b", "/busy?entry=b");
   logIn(a, "alice");
   logIn(b, "bob");

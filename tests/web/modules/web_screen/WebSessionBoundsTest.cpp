@@ -30,27 +30,9 @@ class WebSessionBoundsTest : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    // The session page refreshes its cookie all the time, from the server
-    // (a request every few milliseconds, answered a little late) and from
-    // its own script, and tells the server goodbye when it is left.
-    server.page("/busy",
-                "<div id='user'></div><script>"
-                "const entry = new URLSearchParams(location.search).get('entry');"
-                "document.getElementById('user').textContent = document.cookie;"
-                "setInterval(() => { fetch('/refresh?entry=' + entry); "
-                "  document.cookie = 'js=' + (document.cookie.match(/sid=([^;]*)/) || [])[1] + '; path=/'; }, 5);"
-                "addEventListener('pagehide', () => navigator.sendBeacon('/bye?entry=' + entry));"
-                "addEventListener('unload', () => { const x = new XMLHttpRequest();"
-                "  x.open('GET', '/bye?entry=' + entry, false); x.send(); });"
-                "</script>");
-    for (const char* path : {"/refresh", "/bye"})
-      server.on(path, [](const webtest::Request& request) {
-        // Echo whatever session the request came with, as a live service does.
-        const auto sid = webtest::cookieValue(request.cookieHeader, "sid");
-        std::vector<std::pair<std::string, std::string>> headers;
-        if (!sid.empty()) headers.push_back({"Set-Cookie", "sid=" + sid + "; Path=/"});
-        return webtest::Response{200, "text/plain", "ok", headers, 30};
-      });
+    // The session page refreshes its cookie all the time and tells the
+    // server goodbye when it is left.
+    webtest::serveBusyPage(server);
   }
 
   // Opens the entry and logs it in as `user` on the account site.
