@@ -1,8 +1,9 @@
 // What the application weighs against bare programs started the same way in
 // the same run: proportional set size (PSS) summed over the process and the
-// processes it started (the web engine's). Idle on the main screen against a
-// bare gtkmm window; with one entry's page open against a bare WebKitGTK view
-// showing the same loopback page. Each of the four measured programs keeps a
+// processes it started (the web engine's). Idle on the main screen (which
+// keeps a web view ready for the first open) against a bare gtkmm window plus
+// the engine's processes of a bare idle WebKitGTK view; with one entry's page
+// open against a bare WebKitGTK view showing the same loopback page. Each of the four measured programs keeps a
 // shader cache of its own (as each would on a desktop), so none starts from
 // shaders another one compiled. Run under a display (xvfb-run -a).
 #include <cstdio>
@@ -63,7 +64,16 @@ int main() {
 
   // BRINDLECOVE_BENCH_BREAKDOWN=1 also lists where the memory goes.
   const bool breakdown = std::getenv("BRINDLECOVE_BENCH_BREAKDOWN") != nullptr;
-  Sample bareWindow, idleApp, bareView, entryApp;
+  Sample bareWindow, idleViewEngine, idleApp, bareView, entryApp;
+  // The web engine's processes below a program: all of its tree but itself.
+  auto engineOf = [](pid_t pid) {
+    TreeMemory tree = memoryOf(pid), engine;
+    engine.totalKb = tree.totalKb - tree.mainKb;
+    engine.privateKb = tree.privateKb - privateOf(pid);
+    return engine;
+  };
+  // The ui process and at least one process of the engine (web, network).
+  auto engineStarted = [](pid_t pid) { return spinUntil([&] { return processTree(pid).size() >= 3; }, 30s); };
   for (int round = 0; round < kRounds; ++round) {
     {
       Launched bare(BRINDLECOVE_BARE_WINDOW, {}, ownShaderCache("bare-window"));
@@ -73,8 +83,15 @@ int main() {
       if (breakdown && round == 0) printLargestMappings("bare window", bare.pid(), 12);
     }
     {
+      Launched bare(BRINDLECOVE_BARE_WEB_VIEW, {"--idle"}, ownShaderCache("bare-idle-view"));
+      if (!engineStarted(bare.pid())) std::fprintf(stderr, "the bare idle view started no web process\n");
+      settle(2s);
+      idleViewEngine.add(engineOf(bare.pid()));
+    }
+    {
       Launched app(BRINDLECOVE_APP, {}, with(ownShaderCache("app-idle"), {{"BRINDLECOVE_PROBE_MARKER", kEntry}}));
       if (app.microsecondsTo("marker") < 0) std::fprintf(stderr, "the main screen never showed\n");
+      if (!engineStarted(app.pid())) std::fprintf(stderr, "the idle main screen kept no web view ready\n");
       settle(2s);
       idleApp.add(memoryOf(app.pid()));
       if (breakdown && round == 0) printLargestMappings("app on the main screen", app.pid(), 25);
@@ -110,7 +127,13 @@ int main() {
                 median(bare.own), median(app.own) / median(bare.own));
   };
   std::printf("memory of the process and the processes it started, median of %d runs\n", kRounds);
-  row("idle main screen", idleApp, bareWindow, 1.30);
+  Sample idleBare;  // the bare window with the engine of a bare idle view
+  for (size_t i = 0; i < bareWindow.total.size(); ++i) {
+    idleBare.main.push_back(bareWindow.main[i]);
+    idleBare.total.push_back(bareWindow.total[i] + idleViewEngine.total[i]);
+    idleBare.own.push_back(bareWindow.own[i] + idleViewEngine.own[i]);
+  }
+  row("idle main screen", idleApp, idleBare, 1.15);
   row("one entry open", entryApp, bareView, 1.15);
   return 0;
 }

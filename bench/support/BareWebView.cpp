@@ -1,5 +1,8 @@
 // The baseline of the memory benchmark with a page open: a bare WebKitGTK
 // view in a window of the application's size, loading the address given.
+// With "--idle" instead of an address the view loads nothing and only has
+// its web process started (by running a trivial script), as a view kept
+// ready for the next page is.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -10,7 +13,10 @@ void activate(GtkApplication* app, gpointer url) {
   gtk_window_set_default_size(GTK_WINDOW(window), 390, 844);
   GtkWidget* view = webkit_web_view_new();
   gtk_window_set_child(GTK_WINDOW(window), view);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), static_cast<const char*>(url));
+  if (g_strcmp0(static_cast<const char*>(url), "--idle") == 0)
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), "0", 1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  else
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), static_cast<const char*>(url));
   gtk_window_present(GTK_WINDOW(window));
 }
 
