@@ -60,12 +60,17 @@ void readCookies(std::chrono::milliseconds deadline, std::function<void(std::opt
                         std::move(then));
 }
 
-// Clears the jar and checks it stayed empty; stops once `over` is set (the
-// store may hold the next entry's cookies by then).
+// Clears the jar; stops once `over` is set (the store may hold the next
+// entry's cookies by then). The page has ended and its requests have
+// settled, so a clear the store confirmed leaves it empty (and the next
+// restore replaces the whole jar in any case); reading it back would only
+// lengthen every close. A clear that failed or did not answer is checked by
+// reading the jar, and tried again.
 void emptyJar(int attemptsLeft, std::shared_ptr<bool> over, std::function<void()> done) {
   if (*over) return done();
   answerWithin<bool>(kCookieBound, [](auto answer) { cookieStore().removeAllCookies(std::move(answer)); },
-                     [attemptsLeft, over, done = std::move(done)](std::optional<bool>) mutable {
+                     [attemptsLeft, over, done = std::move(done)](std::optional<bool> cleared) mutable {
+                       if (*over || (cleared && *cleared)) return done();
                        readCookies(kCookieBound, [attemptsLeft, over, done = std::move(done)](auto left) mutable {
                          if (*over || (left && left->empty())) return done();
                          if (attemptsLeft <= 1) {
