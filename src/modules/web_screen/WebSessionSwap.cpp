@@ -280,7 +280,9 @@ void WebSessionSwap::checkpoint(const AppModel& model, UserDefaultsManager& defa
           auto captured = std::make_shared<Captured>();
           if (result) takeLocalStorage(*captured, *result, view->committedOrigin());
           readCookies(kCookieBound, [model, &defaults, view, done, captured](std::optional<Cookies> cookies) {
-            if (!isOpenVisit(view)) return done();
+            // Without the jar the local storage alone would be paired with
+            // an older save's cookies: the entry keeps its last save whole.
+            if (!isOpenVisit(view) || !cookies) return done();
             captured->cookies = std::move(cookies);
             if (!keep(model, defaults, *captured))
               std::cerr << "Could not save the session of " << *model.id << " as it goes.\n";
