@@ -283,28 +283,22 @@ WebsiteDataStore& WebView::websiteDataStore() const { return WebsiteDataStore::d
 void WebView::installUserScripts() {
   auto* content = signals_->content.get();
   webkit_user_content_manager_remove_all_scripts(content);
-  WebKitUserScript* budget = webkit_user_script_new(kCookieBudget, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, budget);
-  webkit_user_script_unref(budget);
+  auto add = [content](const char* source, WebKitUserScriptInjectionTime time) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, time, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  };
+  add(kCookieBudget, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   for (const auto& script : configuration_.userScripts) {
     const auto source = UserScriptComposer::compose(script, originsSeen_);
     if (source.empty()) continue;
-    auto time = script.injectionTime == UserScript::InjectionTime::atDocumentStart
-                    ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
-                    : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END;
-    WebKitUserScript* injected = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, time, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, injected);
-    webkit_user_script_unref(injected);
+    add(source.c_str(), script.injectionTime == UserScript::InjectionTime::atDocumentStart
+                            ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
+                            : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
   }
   // After the visit's own scripts: their clear and refill are not the page's writes.
-  if (signals_->storageMessage) {
-    WebKitUserScript* reporter = webkit_user_script_new(kStorageReporter, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, reporter);
-    webkit_user_script_unref(reporter);
-  }
+  if (signals_->storageMessage) add(kStorageReporter, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
 }
 
 void WebView::keepLocalStorageAsWritten() {
