@@ -109,19 +109,31 @@ UserDefaults::UserDefaults(const std::filesystem::path& file) {
 
 UserDefaults::~UserDefaults() = default;
 
-bool UserDefaults::write(const std::string& key, Kind kind, const void* bytes, std::size_t size) {
-  std::lock_guard lock(mutex_);
+bool UserDefaults::putRow(const std::string& key, int kind, const void* bytes, std::size_t size) {
   SqliteStatement* statement =
       database_ ? database_->statement("INSERT OR REPLACE INTO defaults (key, type, value) VALUES (?, ?, ?)")
                 : nullptr;
-  bool written = false;
-  if (statement) {
-    statement->bindText(1, key);
-    statement->bindText(2, kindName(static_cast<int>(kind)));
-    statement->bindBlob(3, bytes, size);
-    written = statement->step() == 101 /* SQLITE_DONE */;
-    statement->reset();
-  }
+  if (!statement) return false;
+  statement->bindText(1, key);
+  statement->bindText(2, kindName(kind));
+  statement->bindBlob(3, bytes, size);
+  const bool written = statement->step() == 101 /* SQLITE_DONE */;
+  statement->reset();
+  return written;
+}
+
+bool UserDefaults::deleteRow(const std::string& key) {
+  SqliteStatement* statement = database_ ? database_->statement("DELETE FROM defaults WHERE key = ?") : nullptr;
+  if (!statement) return false;
+  statement->bindText(1, key);
+  const bool removed = statement->step() == 101 /* SQLITE_DONE */;
+  statement->reset();
+  return removed;
+}
+
+bool UserDefaults::write(const std::string& key, Kind kind, const void* bytes, std::size_t size) {
+  std::lock_guard lock(mutex_);
+  const bool written = putRow(key, static_cast<int>(kind), bytes, size);
   if (!written)
     std::fprintf(stderr, "Could not store the user default %s: %s\n", key.c_str(),
                  database_ ? database_->errorMessage().c_str() : "no store");
@@ -170,12 +182,7 @@ bool UserDefaults::setDictionary(const std::string& key, const nlohmann::json& v
 
 bool UserDefaults::removeObject(const std::string& key) {
   std::lock_guard lock(mutex_);
-  SqliteStatement* statement = database_ ? database_->statement("DELETE FROM defaults WHERE key = ?") : nullptr;
-  if (!statement) return false;
-  statement->bindText(1, key);
-  const bool removed = statement->step() == 101;
-  statement->reset();
-  return removed;
+  return deleteRow(key);
 }
 
 UserDefaults::Changes& UserDefaults::Changes::setString(const std::string& key, const std::string& value) {
@@ -214,20 +221,8 @@ bool UserDefaults::apply(const Changes& changes) {
   }
   bool written = true;
   for (const auto& change : changes.changes_) {
-    SqliteStatement* statement =
-        change.bytes ? database_->statement("INSERT OR REPLACE INTO defaults (key, type, value) VALUES (?, ?, ?)")
-                     : database_->statement("DELETE FROM defaults WHERE key = ?");
-    if (!statement) {
-      written = false;
-      break;
-    }
-    statement->bindText(1, change.key);
-    if (change.bytes) {
-      statement->bindText(2, kindName(change.kind));
-      statement->bindBlob(3, change.bytes->data(), change.bytes->size());
-    }
-    written = statement->step() == 101 /* SQLITE_DONE */;
-    statement->reset();
+    written = change.bytes ? putRow(change.key, change.kind, change.bytes->data(), change.bytes->size())
+                           : deleteRow(change.key);
     if (!written) break;
   }
   if (written) written = database_->execute("COMMIT");

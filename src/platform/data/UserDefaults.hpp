@@ -69,6 +69,9 @@ class UserDefaults {
  private:
   enum class Kind { boolean, text, data, dictionary };
   bool write(const std::string& key, Kind kind, const void* bytes, std::size_t size);
+  // One row written or removed; the caller holds the lock.
+  bool putRow(const std::string& key, int kind, const void* bytes, std::size_t size);
+  bool deleteRow(const std::string& key);
   std::optional<std::string> read(const std::string& key, Kind kind) const;
 
   mutable std::mutex mutex_;
