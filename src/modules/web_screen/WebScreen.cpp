@@ -49,6 +49,13 @@ void WebScreen::viewDidLoad() {
 }
 
 void WebScreen::setup() {
+  // The entry's cookies go in (and any left by an earlier visit go out)
+  // before the first request, after the previous close has been captured;
+  // asked for first, so that the store works on them while the screen is
+  // built.
+  std::optional<WebSessionSwap::Restore> restore;
+  if (model && model->url) restore = WebSessionSwap::restoreCookies(*model, userDefaultsManager);
+
   auto root = view();
   root->setBackgroundColor(Assets::Background().color());
 
@@ -117,9 +124,7 @@ void WebScreen::setup() {
   if (WebScreenRules::isDesktopService(model->groupName))
     webView->setCustomUserAgent(WebScreenRules::desktopUserAgent());
 
-  // The entry's cookies go in (and any left by an earlier visit go out)
-  // before the first request, after the previous close has been captured.
-  WebSessionSwap::restoreAndLoad(*model, userDefaultsManager, webView, web::URLRequest{*model->url});
+  restore->loadIn(webView, web::URLRequest{*model->url});
 
   webView->setAllowsBackForwardNavigationGestures(true);
   webView->setNavigationDelegate(std::dynamic_pointer_cast<WebScreen>(shared_from_this()));

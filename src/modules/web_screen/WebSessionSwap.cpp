@@ -104,7 +104,7 @@ struct Captured {
   std::string origin;
 };
 
-// Cookies a capture could not save: they stayed in the store, and the next
+// Cookies a capture could not save: they stay in the store, and the next
 // restore (which must empty the store) tries once more first.
 struct Unsaved {
   AppModel model;
@@ -237,31 +237,70 @@ web::WebViewConfiguration WebSessionSwap::configurationFor(const AppModel& model
   return configuration;
 }
 
-void WebSessionSwap::restoreAndLoad(const AppModel& model, UserDefaultsManager& defaults,
-                                    std::shared_ptr<web::WebView> view, web::URLRequest request) {
-  openVisit() = OpenVisit{model, &defaults, view};
-  watchOpenVisitsCookies();
-  // For when the page cannot be asked at its close: its process went away
-  // together with the application (a desktop session ending stops every
-  // process of the application at once).
-  view->keepLocalStorageAsWritten();
+struct WebSessionSwap::Restore::State {
+  AppModel model;
+  UserDefaultsManager* defaults = nullptr;
+  std::shared_ptr<web::WebView> view;
+  web::URLRequest request;
+  // The store has the cookies (or did not answer in time); the swap step
+  // waits for the view with `done`.
+  bool cookiesIn = false;
+  bool loaded = false;
+  SessionSwapCoordinator::Done done;
+
+  void loadWhenReady() {
+    if (!cookiesIn || !view || loaded) return;
+    loaded = true;
+    view->load(request);
+    auto finish = std::move(done);
+    done = nullptr;
+    if (finish) finish();
+  }
+};
+
+WebSessionSwap::Restore WebSessionSwap::restoreCookies(const AppModel& model, UserDefaultsManager& defaults) {
+  Restore restore;
+  restore.state_ = std::make_shared<Restore::State>();
+  restore.state_->model = model;
+  restore.state_->defaults = &defaults;
   auto cookies = defaults.loadCookies(WebScreenRules::cookiesKey(model));
   SessionSwapCoordinator::shared().enqueue(
       "restore",
-      [cookies = std::move(cookies), view, request](SessionSwapCoordinator::Done done) mutable {
+      [cookies = std::move(cookies), state = restore.state_](SessionSwapCoordinator::Done done) mutable {
         saveUnsavedBeforeTheyGo();
+        state->done = std::move(done);
         // The whole jar is replaced: whatever an earlier visit left (a close
         // without capture, a capture that ran out of time) is gone first.
         answerWithin<bool>(
             kRestoreBound - 200ms,
             [cookies = std::move(cookies)](auto answer) { cookieStore().replaceAllCookies(cookies, std::move(answer)); },
-            [view, request, done](std::optional<bool> replaced) {
+            [state](std::optional<bool> replaced) {
               if (!replaced) std::cerr << "The cookie store did not answer; the page loads without waiting.\n";
-              view->load(request);
-              done();
+              state->cookiesIn = true;
+              state->loadWhenReady();
             });
       },
       kRestoreBound);
+  return restore;
+}
+
+void WebSessionSwap::Restore::loadIn(std::shared_ptr<web::WebView> view, web::URLRequest request) {
+  auto& state = *state_;
+  if (state.view) return;  // one view per visit
+  openVisit() = OpenVisit{state.model, state.defaults, view};
+  watchOpenVisitsCookies();
+  // For when the page cannot be asked at its close: its process went away
+  // together with the application (a desktop session ending stops every
+  // process of the application at once).
+  view->keepLocalStorageAsWritten();
+  state.view = std::move(view);
+  state.request = std::move(request);
+  state.loadWhenReady();
+}
+
+void WebSessionSwap::restoreAndLoad(const AppModel& model, UserDefaultsManager& defaults,
+                                    std::shared_ptr<web::WebView> view, web::URLRequest request) {
+  restoreCookies(model, defaults).loadIn(std::move(view), std::move(request));
 }
 
 void WebSessionSwap::checkpoint(const AppModel& model, UserDefaultsManager& defaults,
@@ -299,6 +338,59 @@ void WebSessionSwap::forget(const std::shared_ptr<web::WebView>& view) {
   stopWatchingCookies();
 }
 
+namespace {
+
+// 3. Every cookie of the store, saved with the local storage under the
+// entry, and the jar emptied. The clear is sent right behind the read: the
+// store answers its requests in order, so it empties the jar only once the
+// read has it all, and it does so while the answer is converted and written.
+// Cookies that could not be written go back into the store, where they were.
+void takeCookiesAndEmptyJar(const AppModel& model, UserDefaultsManager& defaults, std::shared_ptr<bool> over,
+                            std::function<void()> end, std::shared_ptr<Captured> captured, bool pageGone) {
+  struct Close {
+    int pending = 2;  // the read's answer handled, the clear answered
+    std::optional<Cookies> saved;
+  };
+  auto close = std::make_shared<Close>();
+  auto oneDone = [close, over, end] {
+    if (*over || --close->pending > 0) return;
+    if (close->saved) std::cout << describe(*close->saved) << std::endl;
+    end();
+  };
+  readCookies(kCookieBound, [model, &defaults, over, captured, pageGone, close, oneDone](
+                                std::optional<Cookies> cookies) {
+    if (*over) return;
+    if (!cookies) {
+      // Saving the local storage alone would pair it with an older visit's
+      // cookies: the entry keeps its last save.
+      std::cerr << "The cookie store did not answer; the entry keeps its last saved session.\n";
+      return oneDone();
+    }
+    // A page whose process went away unasked may have taken the engine's jar
+    // with it: an empty jar then says nothing about the login, which stays as
+    // the visit last saved it.
+    if (pageGone && cookies->empty())
+      std::cerr << "The page of " << model.id.value_or("")
+                << " had gone and the jar is empty; its saved cookies are kept.\n";
+    else
+      captured->cookies = *cookies;
+    if (keep(model, defaults, *captured)) {
+      close->saved = std::move(cookies);
+      return oneDone();
+    }
+    // Kept where they were rather than lost; the next restore tries once more.
+    std::cerr << "Could not save the cookies of " << model.id.value_or("")
+              << " (nor its local storage); they stay in the store for now.\n";
+    unsaved() = Unsaved{model, *captured, &defaults};
+    ++close->pending;
+    cookieStore().replaceAllCookies(*cookies, [oneDone](bool) { oneDone(); });
+    oneDone();
+  });
+  emptyJar(3, over, oneDone);
+}
+
+}  // namespace
+
 void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& defaults,
                              std::shared_ptr<web::WebView> view, std::function<void()> finished) {
   forget(view);
@@ -328,9 +420,22 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
         readLocalStorage(view, [model, &defaults, view, over, end, captured, pageGone](
                                    std::optional<web::ScriptResult> result) {
           if (*over) return;
-          if (result && result->pageGone) {
+          const std::string origin = view->committedOrigin();
+          *pageGone = result && result->pageGone;
+
+          // 2. The page ends: nothing of it can write a cookie after this.
+          // Asked for first, so that the engine ends it while the answer
+          // below is decoded (the jar is read, and the answer used, only
+          // once the store answers, always on a later turn).
+          answerWithin<bool>(
+              kEndBound, [view](auto answer) { view->endPage([answer] { answer(true); }); },
+              [model, &defaults, over, end, captured, pageGone](std::optional<bool>) {
+                if (*over) return;
+                takeCookiesAndEmptyJar(model, defaults, over, end, captured, *pageGone);
+              });
+
+          if (*pageGone) {
             // Asked too late: what the page last wrote stands in for it.
-            *pageGone = true;
             if (auto written = view->localStorageAsWritten()) {
               takeLocalStorage(*captured, written->storage, written->origin);
               std::cout << "nil (the page had gone; its local storage as it last wrote it)" << std::endl;
@@ -338,52 +443,11 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
               std::cout << "The page had gone; its local storage stays as it was saved." << std::endl;
             }
           } else if (result) {
-            takeLocalStorage(*captured, *result, view->committedOrigin());
+            takeLocalStorage(*captured, *result, origin);
             std::cout << (result->error ? *result->error : std::string("nil")) << std::endl;
           } else {
             std::cout << "The page did not answer in time; its local storage stays as it was saved." << std::endl;
           }
-
-          // 2. The page ends: nothing of it can write a cookie after this.
-          answerWithin<bool>(
-              kEndBound, [view](auto answer) { view->endPage([answer] { answer(true); }); },
-              [model, &defaults, over, end, captured, pageGone](std::optional<bool>) {
-                if (*over) return;
-
-                // 3. Every cookie of the store, saved with the local storage
-                // under the entry, then removed.
-                readCookies(kCookieBound, [model, &defaults, over, end, captured, pageGone](
-                                              std::optional<Cookies> cookies) {
-                  if (*over) return;
-                  if (!cookies) {
-                    // Saving the local storage alone would pair it with an
-                    // older visit's cookies: the entry keeps its last save.
-                    std::cerr << "The cookie store did not answer; the entry keeps its last saved session and the "
-                                 "next entry replaces what is in the store.\n";
-                    return end();
-                  }
-                  // A page whose process went away unasked may have taken the
-                  // engine's jar with it: an empty jar then says nothing about
-                  // the login, which stays as the visit last saved it.
-                  if (*pageGone && cookies->empty())
-                    std::cerr << "The page of " << model.id.value_or("")
-                              << " had gone and the jar is empty; its saved cookies are kept.\n";
-                  else
-                    captured->cookies = *cookies;
-                  if (!keep(model, defaults, *captured)) {
-                    // Keep them where they are rather than lose them.
-                    std::cerr << "Could not save the cookies of " << model.id.value_or("")
-                              << " (nor its local storage); they stay in the store for now.\n";
-                    unsaved() = Unsaved{model, *captured, &defaults};
-                    return end();
-                  }
-                  emptyJar(3, over, [cookies = *cookies, over, end] {
-                    if (*over) return;
-                    std::cout << describe(cookies) << std::endl;
-                    end();
-                  });
-                });
-              });
         });
       },
       kCaptureBound + 1000ms);

@@ -29,9 +29,26 @@ class WebSessionSwap {
   static web::WebViewConfiguration configurationFor(const AppModel& model,
                                                     UserDefaultsManager& defaults);
 
-  // Empties the cookie store of whatever an earlier visit left behind, puts
-  // the entry's cookies in, and only then loads the page. From here on the
-  // entry is the open visit.
+  // The entry's cookies on their way into the store. The page loads once
+  // they are in and its view has been given; from the giving on, the entry
+  // is the open visit.
+  class Restore {
+   public:
+    void loadIn(std::shared_ptr<web::WebView> view, web::URLRequest request);
+
+   private:
+    friend class WebSessionSwap;
+    struct State;
+    std::shared_ptr<State> state_;
+  };
+
+  // Empties the cookie store of whatever an earlier visit left behind and
+  // puts the entry's cookies in, after every swap step queued before it.
+  // Asked for before the view is made, so that the store works while the
+  // screen is built.
+  static Restore restoreCookies(const AppModel& model, UserDefaultsManager& defaults);
+
+  // restoreCookies and loadIn in one.
   static void restoreAndLoad(const AppModel& model, UserDefaultsManager& defaults,
                              std::shared_ptr<web::WebView> view, web::URLRequest request);
 
