@@ -194,16 +194,18 @@ void WebScreen::crossAction() { saveSession(); }
 
 void WebScreen::saveSession() {
   stopListening();
-  dismiss(true);
   // An entry without a web view never had its state put into the store, so
-  // there is nothing of it to take out.
-  if (!webView) return;
-  // Once the page is gone and the store is empty, the next open's view
-  // starts its process.
-  std::weak_ptr<web::WebView> closed = webView;
-  WebSessionSwap::capture(model.value_or(AppModel{}), userDefaultsManager, webView, [closed] {
-    if (auto view = closed.lock()) SpareWebView::prepareAfter(view);
-  });
+  // there is nothing of it to take out. The capture asks the page first,
+  // before the screen starts to slide away and the page is hidden, so that
+  // the page answers before it deals with leaving the screen. Once the page
+  // is gone and the store is empty, the next open's view starts its process.
+  if (webView) {
+    std::weak_ptr<web::WebView> closed = webView;
+    WebSessionSwap::capture(model.value_or(AppModel{}), userDefaultsManager, webView, [closed] {
+      if (auto view = closed.lock()) SpareWebView::prepareAfter(view);
+    });
+  }
+  dismiss(true);
 }
 
 void WebScreen::forwardAction() {
