@@ -13,6 +13,7 @@
 #include <gtkmm.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <future>
 #include <map>
@@ -46,7 +47,13 @@ namespace {
 using namespace benchsupport;
 using namespace std::chrono_literals;
 
-constexpr int kRounds = 5;
+// Rounds per case; BRINDLECOVE_BENCH_ROUNDS asks for more, for a steadier
+// median on a busy machine.
+const int kRounds = [] {
+  const char* asked = std::getenv("BRINDLECOVE_BENCH_ROUNDS");
+  const int rounds = asked ? std::atoi(asked) : 0;
+  return rounds > 0 ? rounds : 5;
+}();
 constexpr int kCookieCounts[] = {0, 500};
 // Long enough for the main screen to be drawn and idle, and its spare up.
 constexpr int kIdleBeforeFirstTapMs = 2500;
