@@ -24,13 +24,23 @@
 namespace benchsupport {
 
 // Runs the main context (so an in-process server answers) until `done` or the time is up.
+// The loop waits on its sources as a program's own main loop does, so that an
+// answer the screens under test wait for (the engine's, the server's) is
+// handled the moment it arrives rather than after a sleep; a tick every
+// millisecond wakes it to look at `done` and the clock.
 inline bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const guint tick = g_timeout_add(1, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  bool met = true;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+    if (std::chrono::steady_clock::now() > deadline) {
+      met = false;
+      break;
+    }
+    g_main_context_iteration(nullptr, TRUE);
   }
-  return true;
+  g_source_remove(tick);
+  return met;
 }
 
 // Lets a process settle (caches filled, start-up work done) before it is measured.
