@@ -39,6 +39,7 @@
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Switch.hpp"
 #include "platform/ui/TextField.hpp"
+#include "ui/modules/pin/PinTyping.hpp"
 #include "ui/modules/welcome/OnboardingFixture.hpp"
 #include "web/support/LoopbackServer.hpp"
 
@@ -462,21 +463,6 @@ class LayoutSweep : public ::testing::TestWithParam<WindowSize> {
     collect(sweep);
   }
 
-  // Types digits where the focus is, one box after the other, as a person
-  // on the number pad.
-  static void typePin(const std::shared_ptr<PinViewController>& pin, const std::string& digits) {
-    for (char digit : digits) {
-      bool typed = false;
-      for (const auto& box : {pin->passInput1, pin->passInput2, pin->passInput3, pin->passInput4}) {
-        if (!box->isFirstResponder()) continue;
-        box->typeText(std::string(1, digit));
-        typed = true;
-        break;
-      }
-      ASSERT_TRUE(typed) << "no box has the focus";
-    }
-  }
-
   // x of a view's leading edge from the leading edge of `root`.
   double fromLeading(const Box& b, const ui::View& root) const {
     return kArabic ? root.width() - b.right() : b.x;
@@ -812,11 +798,11 @@ TEST_P(LayoutSweep, EveryPinSheetState) {
   auto pin = waitForTop<PinViewController>(window());
   ASSERT_NE(pin, nullptr);
   ASSERT_TRUE(spinUntil([&] { return pin->passInput1->isFirstResponder(); }));
-  typePin(pin, "2580");
+  pintest::typeWhereFocused(pin, "2580");
   ASSERT_TRUE(spinUntil([&] { return pin->state == PinViewController::State::conformPassword &&
                                       pin->passInput1->isFirstResponder(); }));
   checkSheet("PIN sheet, new PIN confirmed", pin, *pin->contentView, 1.0 / 3);
-  typePin(pin, "2580");
+  pintest::typeWhereFocused(pin, "2580");
   ASSERT_EQ(waitForTop<SettingsViewController>(window()), settings);
   checkSettings("settings, PIN set", settings);
   ASSERT_TRUE(spinUntil([&] { return row->switchButton->isOn(); }));
@@ -839,7 +825,7 @@ TEST_P(LayoutSweep, EveryPinSheetState) {
   ASSERT_EQ(pin->state, PinViewController::State::hasPassword);
   ASSERT_TRUE(spinUntil([&] { return pin->passInput1->isFirstResponder(); }));
   checkSheet("PIN sheet, unlock", pin, *pin->contentView, 1.0 / 3);
-  typePin(pin, "2580");
+  pintest::typeWhereFocused(pin, "2580");
   ASSERT_EQ(waitForTop<MainViewController>(window()), main);
   checkMain("main screen, unlocked", main);
 }

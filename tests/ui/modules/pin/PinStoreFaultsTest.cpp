@@ -11,6 +11,7 @@
 #include "platform/data/SecretVerifier.hpp"
 #include "platform/ui/Switch.hpp"
 #include "ui/modules/main/MainScreenFixture.hpp"
+#include "ui/modules/pin/PinTyping.hpp"
 #include "ui/modules/settings/SettingsFixture.hpp"
 #include "unit/platform/data/SqliteFixture.hpp"
 
@@ -48,20 +49,6 @@ bool drawnOn(ui::Window& window, const ui::Switch& control, const std::string& n
   return blue * 10 > all;
 }
 
-// Types a code into the PIN sheet, box by box, where the focus is.
-void typeCode(const std::shared_ptr<PinViewController>& pin, const std::string& code) {
-  for (char digit : code) {
-    bool typed = false;
-    for (const auto& field : {pin->passInput1, pin->passInput2, pin->passInput3, pin->passInput4}) {
-      if (!field->isFirstResponder()) continue;
-      field->typeText(std::string(1, digit));
-      typed = true;
-      break;
-    }
-    ASSERT_TRUE(typed) << "no box has the focus";
-  }
-}
-
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
@@ -87,9 +74,9 @@ TEST_F(SettingsScreen, APinThatCouldNotBeStoredLeavesTheLockAndTheSwitchOff) {
   ASSERT_NE(pin, nullptr);
   ASSERT_EQ(pin->state, PinViewController::State::enterNewPasswor);
   ASSERT_TRUE(spinUntil([&] { return pin->passInput1->isFirstResponder(); }));
-  typeCode(pin, "1234");
+  pintest::typeWhereFocused(pin, "1234");
   testing::internal::CaptureStderr();
-  typeCode(pin, "1234");
+  pintest::typeWhereFocused(pin, "1234");
   const auto printed = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(waitUntilNothingPresented());
   ASSERT_TRUE(waitUntilStill(window()));
@@ -115,8 +102,8 @@ TEST_F(SettingsScreen, ASetPinShowsOnAndSwitchedOffShowsOffOnceTheSheetHasGone) 
   auto pin = waitForPresented<PinViewController>();
   ASSERT_NE(pin, nullptr);
   ASSERT_TRUE(spinUntil([&] { return pin->passInput1->isFirstResponder(); }));
-  typeCode(pin, "1357");
-  typeCode(pin, "1357");
+  pintest::typeWhereFocused(pin, "1357");
+  pintest::typeWhereFocused(pin, "1357");
   ASSERT_TRUE(waitUntilNothingPresented());
   ASSERT_TRUE(waitUntilStill(window()));
   EXPECT_TRUE(defaults().boolForKey("hasPassword"));
@@ -127,7 +114,7 @@ TEST_F(SettingsScreen, ASetPinShowsOnAndSwitchedOffShowsOffOnceTheSheetHasGone) 
   ASSERT_NE(pin, nullptr);
   ASSERT_EQ(pin->state, PinViewController::State::confirmToReset);
   ASSERT_TRUE(spinUntil([&] { return pin->passInput1->isFirstResponder(); }));
-  typeCode(pin, "1357");
+  pintest::typeWhereFocused(pin, "1357");
   ASSERT_TRUE(waitUntilNothingPresented());
   ASSERT_TRUE(waitUntilStill(window()));
   EXPECT_FALSE(defaults().boolForKey("hasPassword"));
@@ -181,8 +168,8 @@ TEST_F(MainScreen, ALockWhoseVerifierIsGoneOrDamagedCountsAsNoLockAndANewPinCanB
       return pin && pin->isBeingShown() && pin->passInput1->isFirstResponder();
     }));
     EXPECT_EQ(pin->state, PinViewController::State::enterNewPasswor);
-    typeCode(pin, "2468");
-    typeCode(pin, "2468");
+    pintest::typeWhereFocused(pin, "2468");
+    pintest::typeWhereFocused(pin, "2468");
     ASSERT_TRUE(spinUntil([&] { return settings->presentedViewController() == nullptr; }));
     ASSERT_TRUE(waitUntilStill(*window));
     EXPECT_TRUE(defaults().boolForKey("hasPassword"));
