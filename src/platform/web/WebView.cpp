@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string_view>
 
 #include "platform/web/GRef.hpp"
 #include "platform/web/SecurityOrigin.hpp"
@@ -363,7 +364,8 @@ void WebView::startWebProcess() {
       "  return 0;"
       "})()";
   webkit_web_view_evaluate_javascript(
-      signals_->view.get(), kWarmUp.data(), static_cast<gssize>(kWarmUp.size()), nullptr, nullptr, signals_->cancellable.get(),
+      signals_->view.get(), kWarmUp.data(), static_cast<gssize>(kWarmUp.size()), nullptr, nullptr,
+      signals_->cancellable.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::weak_ptr<WebView*>> alive(static_cast<std::weak_ptr<WebView*>*>(data));
         GErrorPtr error;
