@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <string_view>
 
 #include "platform/web/GRef.hpp"
 #include "platform/web/SecurityOrigin.hpp"
@@ -349,23 +348,9 @@ void WebView::setConfiguration(WebViewConfiguration configuration) {
 
 void WebView::startWebProcess() {
   if (everLoaded_ || hasEnded()) return;
-  // Asking is what starts the process; the answer says it is up. The script
-  // lays out a line of styled text in the empty document and takes it away
-  // again, so that the engine's styles, fonts and layout are warm before the
-  // first page. It loads nothing and leaves no history.
-  static constexpr std::string_view kWarmUp =
-      "(function () {"
-      "  var d = document, root = d.documentElement || d.appendChild(d.createElement('html'));"
-      "  var p = d.createElement('p');"
-      "  p.innerHTML = 'Aa 0 <b>b</b> <i>i</i>';"
-      "  root.appendChild(p);"
-      "  p.getBoundingClientRect();"
-      "  p.remove();"
-      "  return 0;"
-      "})()";
+  // Asking is what starts the process; the answer says it is up.
   webkit_web_view_evaluate_javascript(
-      signals_->view.get(), kWarmUp.data(), static_cast<gssize>(kWarmUp.size()), nullptr, nullptr,
-      signals_->cancellable.get(),
+      signals_->view.get(), "0", 1, nullptr, nullptr, signals_->cancellable.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::weak_ptr<WebView*>> alive(static_cast<std::weak_ptr<WebView*>*>(data));
         GErrorPtr error;

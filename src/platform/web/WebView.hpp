@@ -60,9 +60,9 @@ class WebView {
   bool pageIsGone() const { return end_ == End::ended; }
 
   // A view made ahead of the visit it is for. Starts its web process now by
-  // running a short script in its empty document, so that the first load
-  // need not wait for a process nor for the engine to warm up; unlike
-  // loading a blank page, this puts nothing in its history.
+  // running a trivial script in its empty document, so that the first load
+  // need not wait for a process; unlike loading a blank page, this puts
+  // nothing in its history.
   void startWebProcess();
   // True once the process started that way has answered.
   bool hasStartedWebProcess() const { return processStarted_; }
