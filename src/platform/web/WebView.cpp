@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "platform/web/GRef.hpp"
 #include "platform/web/SecurityOrigin.hpp"
@@ -179,6 +180,105 @@ constexpr const char* kCookieBudget = R"JS((() => {
   });
 })();)JS";
 
+// The engine keeps a hidden, zero-size text view inside its view to turn
+// keys into editing commands (it forwards keys to it; it never needs the
+// focus). Left focusable, Tab out of a page's last control lands in it and
+// stays there, since a text view takes Tab as text: the keyboard could
+// never leave the page again.
+void keepHiddenPartsOutOfTabOrder(GtkWidget* view) {
+  for (auto* child = gtk_widget_get_first_child(view); child; child = gtk_widget_get_next_sibling(child))
+    if (GTK_IS_TEXT_VIEW(child)) gtk_widget_set_can_focus(child, FALSE);
+}
+
+bool isTab(guint keyval) { return keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_KP_Tab; }
+
+// Tab past a page's last control: the page hands the focus on to the next
+// control of the window, and then the engine gives the same key back to the
+// window as one the page did not handle, which would move the focus once
+// more and skip a control. The Tab keys sent to the page are remembered, and
+// one that comes back after the focus has left the view is dropped. Lives as
+// long as the view's widget, as its data.
+class TabHandBack {
+ public:
+  explicit TabHandBack(GtkWidget* view) : view_(view) {
+    g_weak_ref_init(&root_, nullptr);
+    auto* sent = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(sent, GTK_PHASE_CAPTURE);
+    g_signal_connect(sent, "key-pressed", G_CALLBACK(+[](GtkEventControllerKey* keys, guint keyval, guint,
+                                                        GdkModifierType, gpointer self) {
+      if (isTab(keyval)) static_cast<TabHandBack*>(self)->remember(
+                             gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys)));
+      return FALSE;
+    }), this);
+    gtk_widget_add_controller(view, sent);
+    g_signal_connect(view, "notify::root", G_CALLBACK(+[](GtkWidget* widget, GParamSpec*, gpointer self) {
+      static_cast<TabHandBack*>(self)->watch(gtk_widget_get_root(widget));
+    }), this);
+  }
+  ~TabHandBack() {
+    watch(nullptr);
+    for (auto* event : sent_) gdk_event_unref(event);
+    g_weak_ref_clear(&root_);
+  }
+
+ private:
+  // A page that moves the focus within itself never gives its Tab back, so
+  // only the latest few are kept.
+  static constexpr std::size_t kKept = 8;
+
+  void remember(GdkEvent* event) {
+    if (!event || std::find(sent_.begin(), sent_.end(), event) != sent_.end()) return;
+    if (sent_.size() == kKept) {
+      gdk_event_unref(sent_.front());
+      sent_.erase(sent_.begin());
+    }
+    sent_.push_back(gdk_event_ref(event));
+  }
+
+  // True when `event` is a Tab the page gave back after it had already
+  // handed the focus out of the view.
+  bool alreadyMoved(GtkRoot* root, GdkEvent* event) {
+    auto found = std::find(sent_.begin(), sent_.end(), event);
+    if (found == sent_.end()) return false;
+    gdk_event_unref(*found);
+    sent_.erase(found);
+    auto* focus = gtk_root_get_focus(root);
+    return !focus || (focus != view_ && !gtk_widget_is_ancestor(focus, view_));
+  }
+
+  void watch(GtkRoot* root) {
+    if (auto* old = static_cast<GtkWidget*>(g_weak_ref_get(&root_))) {
+      if (onRoot_) gtk_widget_remove_controller(old, onRoot_);
+      g_object_unref(old);
+    }
+    onRoot_ = nullptr;
+    g_weak_ref_set(&root_, root);
+    if (!root) return;
+    onRoot_ = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(onRoot_, GTK_PHASE_CAPTURE);
+    g_signal_connect(onRoot_, "key-pressed", G_CALLBACK(+[](GtkEventControllerKey* keys, guint keyval, guint,
+                                                           GdkModifierType, gpointer self) {
+      auto* controller = GTK_EVENT_CONTROLLER(keys);
+      if (!isTab(keyval)) return FALSE;
+      return static_cast<TabHandBack*>(self)->alreadyMoved(GTK_ROOT(gtk_event_controller_get_widget(controller)),
+                                                            gtk_event_controller_get_current_event(controller))
+                 ? TRUE
+                 : FALSE;
+    }), this);
+    gtk_widget_add_controller(GTK_WIDGET(root), onRoot_);
+  }
+
+  GtkWidget* view_;
+  GWeakRef root_;
+  GtkEventController* onRoot_ = nullptr;
+  std::vector<GdkEvent*> sent_;
+};
+
+void keepTabMovingOnce(GtkWidget* view) {
+  g_object_set_data_full(G_OBJECT(view), "brindlecove-tab-hand-back", new TabHandBack(view),
+                         [](gpointer state) { delete static_cast<TabHandBack*>(state); });
+}
+
 }  // namespace
 
 WebView::WebView(WebViewConfiguration configuration)
@@ -192,6 +292,8 @@ WebView::WebView(WebViewConfiguration configuration)
   signals_->view = GRef<WebKitWebView>::ref(WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "network-session", store.networkSession(), "user-content-manager",
       signals_->content.get(), "settings", signals_->settings.get(), nullptr)));
+  keepHiddenPartsOutOfTabOrder(GTK_WIDGET(signals_->view.get()));
+  keepTabMovingOnce(GTK_WIDGET(signals_->view.get()));
   installUserScripts();
   signals_->floodMessage = g_signal_connect(
       signals_->content.get(), (std::string("script-message-received::") + kFloodChannel).c_str(),

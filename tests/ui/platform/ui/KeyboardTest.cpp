@@ -3,7 +3,6 @@
 // control the keyboard reaches shows a ring of its own shape that stands out
 // from what is around it, and only while the keyboard moves the focus.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 #include <gtkmm.h>
 
 #include <algorithm>
@@ -24,6 +23,8 @@
 #include "platform/ui/Switch.hpp"
 #include "platform/ui/TextField.hpp"
 #include "support/display/Drivers.hpp"
+#include "support/display/FocusRings.hpp"
+#include "support/display/RealInput.hpp"
 #include "ui/modules/main/MainScreenFixture.hpp"
 
 using namespace testsupport;
@@ -151,25 +152,6 @@ TEST(Keyboard, TabReachesEveryTappableViewAndEnterOrSpaceTapsIt) {
   EXPECT_TRUE(spinUntil([&] { return s.buttonTaps == 1; }, 2s));
 }
 
-// A window's pixels, as GDK downloads them (B, G, R, A per pixel).
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<guchar> data;
-  const guchar* at(int x, int y) const { return &data[(static_cast<std::size_t>(y) * width + x) * 4]; }
-};
-
-Shot take(ui::Window& window, const std::string& name) {
-  Shot shot;
-  const auto png = snapshot(window, name);
-  if (png.empty()) return shot;
-  auto texture = Gdk::Texture::create_from_filename(png.string());
-  shot.width = texture->get_width();
-  shot.height = texture->get_height();
-  shot.data.resize(static_cast<std::size_t>(shot.width) * shot.height * 4);
-  texture->download(shot.data.data(), static_cast<std::size_t>(shot.width) * 4);
-  return shot;
-}
-
 double luminance(const guchar* p) {
   auto channel = [](int v) {
     const double c = v / 255.0;
@@ -290,39 +272,6 @@ int checkEveryRing(ui::Window& window, const std::string& screen) {
   return looked;
 }
 
-bool isRingColour(const guchar* p) {
-  return std::abs(p[2] - ui::StyleSheet::kFocusRingRed) <= 6 && std::abs(p[1] - ui::StyleSheet::kFocusRingGreen) <= 6 &&
-         std::abs(p[0] - ui::StyleSheet::kFocusRingBlue) <= 6;
-}
-
-// Whether any pixel of the window is drawn in the focus ring's colour.
-bool ringDrawnAnywhere(ui::Window& window, const std::string& name) {
-  const Shot shot = take(window, name);
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      if (isRingColour(shot.at(x, y))) return true;
-    }
-  }
-  return false;
-}
-
-// Which of `views` have the focus ring's colour drawn on or just around them.
-std::vector<bool> ringsDrawnAround(ui::Window& window, const std::vector<ui::View*>& views, const std::string& name) {
-  const Shot shot = take(window, name);
-  std::vector<bool> ringed;
-  for (auto* view : views) {
-    const auto box = drawnBox(*view, *window.rootViewController()->view());
-    bool found = false;
-    const int bottom = std::min(shot.height, static_cast<int>(std::ceil(box.bottom())) + 4);
-    const int right = std::min(shot.width, static_cast<int>(std::ceil(box.right())) + 4);
-    for (int y = std::max(0, static_cast<int>(box.y) - 4); y < bottom && !found; ++y) {
-      for (int x = std::max(0, static_cast<int>(box.x) - 4); x < right && !found; ++x) found = isRingColour(shot.at(x, y));
-    }
-    ringed.push_back(found);
-  }
-  return ringed;
-}
-
 using mainscreen::MainScreen;
 
 TEST_F(MainScreen, EveryControlTheKeyboardReachesShowsARingOfItsOwnShape) {
@@ -407,99 +356,6 @@ TEST_F(MainScreen, SpaceAndEnterOnTheFocusedPinSwitchOpenThePinSheet) {
     ASSERT_TRUE(waitUntilStill(*window));
   }
 }
-
-// GTK's X11 calls, declared here: its header brings Xlib's macros, which
-// clash with gtkmm's names.
-extern "C" {
-GType gdk_x11_display_get_type(void);
-void* gdk_x11_display_get_xdisplay(GdkDisplay* display);
-unsigned long gdk_x11_surface_get_xid(GdkSurface* surface);
-}
-
-// Real key presses and clicks from the X server (its XTest extension), so
-// that GTK's own handling of them runs: which of its rules shows or hides the
-// focus ring is what is under test here. Loaded at run time: the test needs
-// the extension's library, not its headers.
-class RealInput {
- public:
-  explicit RealInput(ui::Window& window) {
-    auto display = window.gtkWindow().get_display();
-    if (!G_TYPE_CHECK_INSTANCE_TYPE(display->gobj(), gdk_x11_display_get_type())) return;
-    x11_ = dlopen("libX11.so.6", RTLD_NOW);
-    xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!x11_ || !xtst_) return;
-    fakeKey_ = reinterpret_cast<FakeKey>(dlsym(xtst_, "XTestFakeKeyEvent"));
-    fakeButton_ = reinterpret_cast<FakeButton>(dlsym(xtst_, "XTestFakeButtonEvent"));
-    warp_ = reinterpret_cast<Warp>(dlsym(x11_, "XWarpPointer"));
-    keycode_ = reinterpret_cast<Keycode>(dlsym(x11_, "XKeysymToKeycode"));
-    setFocus_ = reinterpret_cast<SetFocus>(dlsym(x11_, "XSetInputFocus"));
-    flush_ = reinterpret_cast<Flush>(dlsym(x11_, "XFlush"));
-    display_ = gdk_x11_display_get_xdisplay(display->gobj());
-    auto surface = window.gtkWindow().get_surface();
-    if (surface) xid_ = gdk_x11_surface_get_xid(surface->gobj());
-    // Counts what reaches the window, so each action waits until GTK has had it.
-    auto seen = Gtk::EventControllerKey::create();
-    seen->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    seen->signal_key_released().connect([this](guint keyval, guint, Gdk::ModifierType) { keys_.push_back(keyval); });
-    window.gtkWindow().add_controller(seen);
-    auto clicks = Gtk::GestureClick::create();
-    clicks->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    clicks->signal_released().connect([this](int, double, double) { ++released_; });
-    window.gtkWindow().add_controller(clicks);
-  }
-  ~RealInput() {
-    if (xtst_) dlclose(xtst_);
-    if (x11_) dlclose(x11_);
-  }
-  bool ready() const { return fakeKey_ && fakeButton_ && warp_ && keycode_ && setFocus_ && flush_ && display_ && xid_; }
-
-  // A key, with Shift held down round it when asked (Shift+Tab arrives as
-  // the left-tab key).
-  void key(guint keyval, bool shift = false) {
-    setFocus_(display_, xid_, 2 /* RevertToParent */, 0 /* CurrentTime */);
-    const unsigned code = keycode_(display_, keyval);
-    const unsigned shiftCode = keycode_(display_, GDK_KEY_Shift_L);
-    const std::size_t before = keys_.size();
-    if (shift) fakeKey_(display_, shiftCode, 1, 0);
-    fakeKey_(display_, code, 1, 0);
-    fakeKey_(display_, code, 0, 0);
-    if (shift) fakeKey_(display_, shiftCode, 0, 0);
-    flush_(display_);
-    const guint arrives = shift && keyval == GDK_KEY_Tab ? GDK_KEY_ISO_Left_Tab : keyval;
-    EXPECT_TRUE(spinUntil([&] { return std::find(keys_.begin() + before, keys_.end(), arrives) != keys_.end(); }, 3s))
-        << "the key never reached the window";
-  }
-  // A click of the first button at (x, y) of the window.
-  void click(double x, double y) {
-    warp_(display_, 0, xid_, 0, 0, 0, 0, static_cast<int>(x), static_cast<int>(y));
-    const int before = released_;
-    fakeButton_(display_, 1, 1, 0);
-    fakeButton_(display_, 1, 0, 0);
-    flush_(display_);
-    EXPECT_TRUE(spinUntil([&] { return released_ > before; }, 3s)) << "the click never reached the window";
-  }
-
- private:
-  using XWindow = unsigned long;
-  using FakeKey = int (*)(void*, unsigned, int, unsigned long);
-  using FakeButton = int (*)(void*, unsigned, int, unsigned long);
-  using Warp = int (*)(void*, XWindow, XWindow, int, int, unsigned, unsigned, int, int);
-  using Keycode = unsigned char (*)(void*, unsigned long);
-  using SetFocus = int (*)(void*, XWindow, int, unsigned long);
-  using Flush = int (*)(void*);
-  void* x11_ = nullptr;
-  void* xtst_ = nullptr;
-  FakeKey fakeKey_ = nullptr;
-  FakeButton fakeButton_ = nullptr;
-  Warp warp_ = nullptr;
-  Keycode keycode_ = nullptr;
-  SetFocus setFocus_ = nullptr;
-  Flush flush_ = nullptr;
-  void* display_ = nullptr;
-  XWindow xid_ = 0;
-  int released_ = 0;
-  std::vector<guint> keys_;
-};
 
 TEST_F(MainScreen, TheRingFollowsRealKeysAndLeavesWithAClickOrAClosedSheet) {
   ASSERT_TRUE(defaults().setString("passWord", *data::SecretVerifier::make("1234")));
