@@ -113,7 +113,8 @@ class ContainerWidget : public Gtk::Widget {
     // navigation's own fill): a frame then paints those pixels once.
     if (view && view->drawsOwnFill() && !coveredOpaquely(*this)) {
       GdkRGBA colour;
-      if (gdk_rgba_parse(&colour, view->background_->css().c_str())) {
+      // A clear fill draws nothing.
+      if (gdk_rgba_parse(&colour, view->background_->css().c_str()) && colour.alpha > 0) {
         const graphene_rect_t box =
             GRAPHENE_RECT_INIT(0, 0, static_cast<float>(get_width()), static_cast<float>(get_height()));
         gtk_snapshot_append_color(snapshot->gobj(), &colour, &box);
