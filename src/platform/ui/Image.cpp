@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <unordered_map>
 
 #include "platform/services/core/Bundle.hpp"
@@ -72,6 +73,100 @@ class PointSizedTexture : public Gdk::Paintable, public Glib::Object {
   Glib::RefPtr<Gdk::Texture> texture_;
   int width_;
   int height_;
+};
+
+void addRoundedOutline(cairo_t* cr, double width, double height, double radius) {
+  radius = std::min({radius, width / 2, height / 2});
+  constexpr double quarter = std::numbers::pi / 2;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, width - radius, radius, radius, -quarter, 0);
+  cairo_arc(cr, width - radius, height - radius, radius, 0, quarter);
+  cairo_arc(cr, radius, height - radius, radius, quarter, 2 * quarter);
+  cairo_arc(cr, radius, radius, radius, 2 * quarter, 3 * quarter);
+  cairo_close_path(cr);
+}
+
+// A picture drawn inside a rounded outline from renderings made once per
+// drawn size: a rounded clip at every frame costs a mask per picture per
+// frame on every renderer, a plain texture costs a copy.
+class RoundedPicture : public Gdk::Paintable, public Glib::Object {
+ public:
+  static Glib::RefPtr<RoundedPicture> create(Glib::RefPtr<Gdk::Paintable> source, double radius, int scale) {
+    return Glib::make_refptr_for_instance(new RoundedPicture(std::move(source), radius, scale));
+  }
+
+ protected:
+  RoundedPicture(Glib::RefPtr<Gdk::Paintable> source, double radius, int scale)
+      : Glib::ObjectBase("BrindlecoveRoundedPicture"),
+        Gdk::Paintable(),
+        Glib::Object(),
+        source_(std::move(source)),
+        radius_(radius),
+        scale_(scale) {}
+
+  void snapshot_vfunc(const Glib::RefPtr<Gdk::Snapshot>& snapshot, double width, double height) override {
+    if (auto texture = renderingFor(width, height)) texture->snapshot(snapshot, width, height);
+  }
+  Flags get_flags_vfunc() const override { return source_->get_flags(); }
+  int get_intrinsic_width_vfunc() const override { return source_->get_intrinsic_width(); }
+  int get_intrinsic_height_vfunc() const override { return source_->get_intrinsic_height(); }
+  double get_intrinsic_aspect_ratio_vfunc() const override { return source_->get_intrinsic_aspect_ratio(); }
+
+ private:
+  // A picture is shown at one or two sizes (a grid's icon, a catalogue's);
+  // beyond this many the oldest rendering goes.
+  static constexpr std::size_t kMostSizes = 4;
+
+  struct Rendering {
+    int width = 0, height = 0;
+    Glib::RefPtr<Gdk::Texture> texture;
+  };
+
+  Glib::RefPtr<Gdk::Texture> renderingFor(double width, double height) {
+    if (width <= 0 || height <= 0) return {};
+    const int pixelWidth = std::max(1, static_cast<int>(std::lround(width * scale_)));
+    const int pixelHeight = std::max(1, static_cast<int>(std::lround(height * scale_)));
+    for (const auto& rendering : renderings_) {
+      if (rendering.width == pixelWidth && rendering.height == pixelHeight) return rendering.texture;
+    }
+    auto texture = render(width, height, pixelWidth, pixelHeight);
+    if (!texture) return {};
+    if (renderings_.size() >= kMostSizes) renderings_.erase(renderings_.begin());
+    renderings_.push_back({pixelWidth, pixelHeight, texture});
+    return texture;
+  }
+
+  // The source as GTK draws it at that size, inside the outline; cairo's
+  // anti-aliasing gives the edge the soft steps a live rounded clip has.
+  Glib::RefPtr<Gdk::Texture> render(double width, double height, int pixelWidth, int pixelHeight) const {
+    auto content = Gtk::Snapshot::create();
+    source_->snapshot(content, width, height);
+    GskRenderNode* node = gtk_snapshot_to_node(content->gobj());
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, pixelWidth / width, pixelHeight / height);
+    addRoundedOutline(cr, width, height, radius_);
+    cairo_clip(cr);
+    if (node) gsk_render_node_draw(node, cr);
+    cairo_destroy(cr);
+    if (node) gsk_render_node_unref(node);
+    cairo_surface_flush(surface);
+    Glib::RefPtr<Gdk::Texture> texture;
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+      const int stride = cairo_image_surface_get_stride(surface);
+      GBytes* bytes = g_bytes_new(cairo_image_surface_get_data(surface), static_cast<gsize>(stride) * pixelHeight);
+      // Cairo's ARGB32 is GDK's default memory layout (premultiplied, native order).
+      texture = Glib::wrap(gdk_memory_texture_new(pixelWidth, pixelHeight, GDK_MEMORY_DEFAULT, bytes, stride));
+      g_bytes_unref(bytes);
+    }
+    cairo_surface_destroy(surface);
+    return texture;
+  }
+
+  Glib::RefPtr<Gdk::Paintable> source_;
+  double radius_;
+  int scale_;
+  std::vector<Rendering> renderings_;
 };
 
 Glib::RefPtr<PointSizedTexture> renderSvg(const std::string& data, const std::string& path) {
@@ -181,6 +276,22 @@ Glib::RefPtr<Gdk::Paintable> Image::paintable(std::optional<Color> tint) const {
                                       rendered->pointHeight());
   tintedWith_ = *tint;
   return tinted_;
+}
+
+Glib::RefPtr<Gdk::Paintable> Image::rounded(double radius, int scale, std::optional<Color> tint) const {
+  auto source = paintable(tint);
+  if (!source) return {};
+  constexpr auto kStatic = Gdk::Paintable::Flags::STATIC_CONTENTS;
+  if ((source->get_flags() & kStatic) != kStatic) return {};
+  scale = std::max(1, scale);
+  for (const auto& made : rounded_) {
+    if (made.source == source && made.radius == radius && made.scale == scale) return made.picture;
+  }
+  // A tint replaced since is no longer shown by anyone asking.
+  std::erase_if(rounded_, [&](const Rounded& made) { return made.source != paintable_ && made.source != source; });
+  Glib::RefPtr<Gdk::Paintable> picture = RoundedPicture::create(source, radius, scale);
+  rounded_.push_back({source, picture, radius, scale});
+  return picture;
 }
 
 double Image::width() const { return paintable_ ? paintable_->get_intrinsic_width() : 0; }

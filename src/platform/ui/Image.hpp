@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glibmm/refptr.h>
 
@@ -30,6 +31,12 @@ class Image {
   Glib::RefPtr<Gdk::Paintable> paintable() const { return paintable_; }
   // The same image recoloured (symbols take the tint colour of their view).
   Glib::RefPtr<Gdk::Paintable> paintable(std::optional<Color> tint) const;
+  // The same picture (recoloured as above) inside its outline with the
+  // corners rounded by `radius` points, smooth-edged. Each drawn size is
+  // rendered once, at `scale` pixels per point, and kept with the image, so
+  // a frame draws a plain texture rather than clipping the picture live.
+  // Absent for a picture whose contents change, which cannot be drawn once.
+  Glib::RefPtr<Gdk::Paintable> rounded(double radius, int scale, std::optional<Color> tint = {}) const;
   const std::string& name() const { return name_; }
   bool isSymbol() const { return symbol_; }
   double width() const;
@@ -42,6 +49,13 @@ class Image {
   // The last recoloured rendering, since a view asks again on every refresh.
   mutable Glib::RefPtr<Gdk::Paintable> tinted_;
   mutable Color tintedWith_;
+  // The rounded pictures handed out, one per source, radius and scale.
+  struct Rounded {
+    Glib::RefPtr<Gdk::Paintable> source, picture;
+    double radius = 0;
+    int scale = 1;
+  };
+  mutable std::vector<Rounded> rounded_;
 };
 
 }  // namespace ui

@@ -108,8 +108,19 @@ class ContainerWidget : public Gtk::Widget {
   }
 
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override {
-    Gtk::Widget::snapshot_vfunc(snapshot);
     auto* view = View::fromWidget(this);
+    // The fill, unless what it holds hides all of it (a screen over the
+    // navigation's own fill): a frame then paints those pixels once.
+    if (view && view->drawsOwnFill() && !coveredOpaquely(*this)) {
+      GdkRGBA colour;
+      // A clear fill draws nothing.
+      if (gdk_rgba_parse(&colour, view->background_->css().c_str()) && colour.alpha > 0) {
+        const graphene_rect_t box =
+            GRAPHENE_RECT_INIT(0, 0, static_cast<float>(get_width()), static_cast<float>(get_height()));
+        gtk_snapshot_append_color(snapshot->gobj(), &colour, &box);
+      }
+    }
+    Gtk::Widget::snapshot_vfunc(snapshot);
     if (!view) return;
     if (view->drawsFocusRing_ && showsFocus(*this)) {
       snapshotFocusRing(*view, snapshot->gobj());
@@ -127,6 +138,27 @@ class ContainerWidget : public Gtk::Widget {
       }
       appendFocusRing(snapshot->gobj(), bounds, radius);
     }
+  }
+
+  // Whether a child drawn over the whole of `widget` paints every pixel of
+  // it opaquely: a view with an opaque fill, or something holding one.
+  static bool coveredOpaquely(const Gtk::Widget& constWidget) {
+    auto& widget = const_cast<Gtk::Widget&>(constWidget);
+    const float width = static_cast<float>(widget.get_width()), height = static_cast<float>(widget.get_height());
+    // A page sliding in or out leaves part of the stack to what lies below.
+    if (GTK_IS_STACK(widget.gobj()) && gtk_stack_get_transition_running(GTK_STACK(widget.gobj()))) return false;
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+      if (!child->get_mapped() || child->get_opacity() < 1) continue;
+      graphene_rect_t bounds;
+      if (!gtk_widget_compute_bounds(child->gobj(), widget.gobj(), &bounds)) continue;
+      if (bounds.origin.x > 0 || bounds.origin.y > 0 || bounds.origin.x + bounds.size.width < width ||
+          bounds.origin.y + bounds.size.height < height)
+        continue;
+      const auto* view = View::fromWidget(child);
+      if (view && view->drawsOwnFill() && view->background_->alpha >= 1) return true;
+      if (coveredOpaquely(*child)) return true;
+    }
+    return false;
   }
 
   static bool showsFocus(const Gtk::Widget& widget) {
@@ -557,7 +589,10 @@ void View::remakeConstraints(const std::function<void(ConstraintMaker&)>& build)
 void View::setBackgroundColor(std::optional<Color> color) {
   background_ = color;
   restyle();
+  if (drawsOwnFill()) widget_->queue_draw();
 }
+
+bool View::drawsOwnFill() const { return container_ && background_ && cornerRadius_ <= 0 && borderWidth_ <= 0; }
 
 void View::setCornerRadius(double radius) {
   cornerRadius_ = radius;
@@ -678,7 +713,7 @@ void View::restyle() {
   std::ostringstream css;
   // The subclass's declarations first, so the view's own (shadow, radius...) win.
   css << styleDeclarations();
-  if (background_) css << " background-color: " << background_->css() << "; background-image: none;";
+  if (background_ && !drawsOwnFill()) css << " background-color: " << background_->css() << "; background-image: none;";
   if (cornerRadius_ > 0) css << " border-radius: " << cornerRadius_ << "px;";
   if (borderWidth_ > 0) css << " border: " << borderWidth_ << "px solid " << borderColor_.css() << ";";
   css << " " << shadowCss_;

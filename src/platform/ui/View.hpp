@@ -147,6 +147,9 @@ class View : public std::enable_shared_from_this<View> {
   struct Hosted {};
   View(GtkWidget* hosted, Hosted);
   void attachIdentity();
+  // A container with a plain square fill draws it itself, so that it can
+  // leave out what its content covers; other fills are the style's.
+  bool drawsOwnFill() const;
   void reinstallConstraints();
 
   Gtk::Widget* widget_ = nullptr;

@@ -14,8 +14,8 @@ void AddAppCollectionViewCell::setup() {
 
   contentView->addSubview(imageView);
   imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
-  imageView->setCornerRadius(32.5);
-  imageView->setClipsToBounds(true);
+  // Round, from a picture rounded once rather than clipped at every frame.
+  imageView->setRoundedPicture(32.5);
   imageView->setBackgroundColor(ui::Color::clear());
   // The menu lives on the icon, so it opens only while the icon takes touches.
   menu_ = std::make_unique<ui::ContextMenu>(*imageView, [this]() -> std::optional<ui::Menu> { return makeMenu(); });
