@@ -215,3 +215,77 @@ TEST(Layout, ALabelPinnedByOneEdgeTakesItsTextsWidthAndFollowsNewText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A blue panel with one child over it. A panel leaves its own fill out only
+// where a child paints every pixel of it opaquely; whatever the child turns
+// into afterwards, what is drawn shows the panel wherever the child lets it
+// through.
+class FillScreen : public ui::ViewController {
+ public:
+  void viewDidLoad() override {
+    panel = std::make_shared<ui::View>();
+    panel->setBackgroundColor(ui::Color::rgb(0, 0, 255));
+    view()->addSubview(panel);
+    panel->makeConstraints([](ui::ConstraintMaker& m) {
+      m.leading().equalToSuperview().offset(20);
+      m.top().equalToSuperview().offset(20);
+      m.size(200, 200);
+    });
+    child = std::make_shared<ui::View>();
+    panel->addSubview(child);
+    child->makeConstraints([](ui::ConstraintMaker& m) { m.edgesEqualToSuperview(); });
+  }
+  std::shared_ptr<ui::View> panel, child;
+};
+
+TEST(View, APanelsFillShowsWhereverWhatCoversItLetsItThrough) {
+  auto screen = std::make_shared<FillScreen>();
+  auto window = makeShownWindow(screen);
+  struct Step {
+    const char* name;
+    std::function<void(FillScreen&)> change;
+    int red, green, blue;  // at the middle of the panel
+  };
+  const ui::Color green = ui::Color::rgb(0, 200, 0);
+  const Step steps[] = {
+      {"opaque child", [&](FillScreen& s) { s.child->setBackgroundColor(green); }, 0, 200, 0},
+      // Half green over the panel's blue, not over the white window.
+      {"translucent child", [](FillScreen& s) { s.child->setBackgroundColor(ui::Color::rgb(0, 200, 0, 0.5)); }, 0,
+       100, 128},
+      {"opaque again", [&](FillScreen& s) { s.child->setBackgroundColor(green); }, 0, 200, 0},
+      {"child faded", [](FillScreen& s) { s.child->setAlpha(0.5); }, 0, 100, 128},
+      {"child shown fully again", [](FillScreen& s) { s.child->setAlpha(1); }, 0, 200, 0},
+      {"child hidden", [](FillScreen& s) { s.child->setHidden(true); }, 0, 0, 255},
+      {"child back, clear", [](FillScreen& s) {
+         s.child->setHidden(false);
+         s.child->setBackgroundColor(ui::Color::clear());
+       }, 0, 0, 255},
+      {"child over the left half only", [&](FillScreen& s) {
+         s.child->setBackgroundColor(green);
+         s.child->remakeConstraints([](ui::ConstraintMaker& m) {
+           m.leading().equalToSuperview();
+           m.top().equalToSuperview();
+           m.bottom().equalToSuperview();
+           m.width().equalTo(90);
+         });
+       }, 0, 0, 255},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(*screen);
+    auto file = snapshot(*window, std::string("panel-fill-") + step.name);
+    ASSERT_FALSE(file.empty());
+    const auto middle = pixelAt(file, 120, 120);
+    EXPECT_NEAR(middle.r, step.red, 6);
+    EXPECT_NEAR(middle.g, step.green, 6);
+    EXPECT_NEAR(middle.b, step.blue, 6);
+    // Outside the panel, the screen's own white.
+    const auto outside = pixelAt(file, 10, 10);
+    EXPECT_EQ(outside.r, 255);
+    EXPECT_EQ(outside.b, 255);
+  }
+}
+
+}  // namespace
