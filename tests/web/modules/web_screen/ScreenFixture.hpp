@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "managers/NetworkMonitorObserver.hpp"
+#include "modules/web_screen/SpareWebView.hpp"
 #include "modules/web_screen/WebScreen.hpp"
 #include "platform/ui/ActivityIndicatorView.hpp"
 #include "platform/web/WebView.hpp"
@@ -88,6 +89,18 @@ class ScreenFixture : public SwapFixture {
       EXPECT_TRUE(waitFor(*screen->webView, *model.url));
     }
     return screen;
+  }
+
+  // Waits for the view readied after the last close.
+  std::shared_ptr<web::WebView> waitForSpare() {
+    EXPECT_TRUE(testsupport::spinUntil([] { return SpareWebView::held() != nullptr; }, 10s))
+        << "no spare after a close";
+    return SpareWebView::held();
+  }
+
+  // Drops the readied view, if any, so that the next open makes its own.
+  static void dropSpare() {
+    if (SpareWebView::held()) SpareWebView::take({});
   }
 
   // Taps the close button and waits for the capture to end.

@@ -37,13 +37,6 @@ class SpareWebViewTest : public ScreenFixture {
     tapClose(screen);
   }
 
-  // Waits for the view readied after the last close.
-  std::shared_ptr<web::WebView> waitForSpare() {
-    EXPECT_TRUE(testsupport::spinUntil([] { return SpareWebView::held() != nullptr; }, 10s))
-        << "no spare after a close";
-    return SpareWebView::held();
-  }
-
   // Presents `model` and checks it got `spare`.
   std::shared_ptr<WebScreen> presentOnSpare(const AppModel& model) {
     auto spare = waitForSpare();
@@ -163,9 +156,7 @@ TEST_F(SpareWebViewTest, AFreshOpenHasNothingToGoBackTo) {
     } else {
       // As at launch: the spare is made with no page closed before it,
       // and the one left by the previous round is dropped first.
-      auto leftover = SpareWebView::held();
-      if (leftover) SpareWebView::take({});
-      leftover.reset();
+      dropSpare();
       SpareWebView::prepareAfter(nullptr);
     }
     auto screen = presentOnSpare(model);

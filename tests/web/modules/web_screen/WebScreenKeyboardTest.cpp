@@ -7,7 +7,6 @@
 // handling, and the engine's hidden parts are what can trap it.
 #include <algorithm>
 
-#include "modules/web_screen/SpareWebView.hpp"
 #include "support/display/FocusRings.hpp"
 #include "support/display/RealInput.hpp"
 #include "web/modules/web_screen/ScreenFixture.hpp"
@@ -62,9 +61,9 @@ TEST_F(WebScreenKeyboardTest, TabWalksTheBarAndThePageBothWaysAndEnterOnCloseClo
     SCOPED_TRACE(onSpare ? "on the spare" : "on a view of its own");
     if (onSpare) {
       tapClose(presentAndLoad(entry("keys-before")));
-      ASSERT_TRUE(testsupport::spinUntil([] { return SpareWebView::held() != nullptr; }, 10s));
-    } else if (SpareWebView::held()) {
-      SpareWebView::take({});
+      ASSERT_NE(waitForSpare(), nullptr);
+    } else {
+      dropSpare();
     }
     auto model = entry(onSpare ? "keys-spare" : "keys-own", "/form");
     auto screen = presentAndLoad(model);
