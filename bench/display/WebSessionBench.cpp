@@ -5,8 +5,14 @@
 //     the first open after launch (the real program, started afresh and
 //     left idle on its main screen before the tap), at 0 and 500 cookies;
 //   - the baselines: a warm bare view (one long-lived view whose process
-//     keeps running, loading the page anew) and a cold one (a new view that
-//     starts its own process);
+//     keeps running, loading the page anew), a cold one (a new view that
+//     starts its own process), and a readied one (a new view whose process
+//     was started by a script and left idle before it was put in a shown
+//     window and asked to load, as the program readies its spare): the
+//     least an open on the spare can cost;
+//   - for each, when the page's navigation began (its performance.timeOrigin)
+//     after the tap or the load call: the part spent before the engine
+//     started on the page, apart from the page's own load;
 //   - close-to-captured at 500 cookies: the close button until the swap is idle.
 // Every page tells the server when its load event fired, so every side is
 // timed to the same moment. Run under a display (xvfb-run -a).
@@ -60,6 +66,23 @@ constexpr int kIdleBeforeFirstTapMs = 2500;
 
 std::string titleFor(int cookies) { return "Bench " + std::to_string(cookies); }
 
+double wallMs() { return static_cast<double>(g_get_real_time()) / 1000.0; }
+
+// One open or load: ms from the tap (or the load call) to the page's load
+// event, and to the start of its navigation; -1 when it never came.
+struct Timed {
+  double loaded = -1, started = -1;
+};
+
+// The times of one case, over the rounds.
+struct Series {
+  std::vector<double> loaded, started;
+  void add(const Timed& timed) {
+    loaded.push_back(timed.loaded);
+    started.push_back(timed.started);
+  }
+};
+
 double minimum(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
@@ -102,14 +125,20 @@ struct Bench {
   // When each page's load event was told, by its query ("k=..."); written on the server's thread.
   std::mutex mutex;
   std::map<std::string, long long> loadedAt;
+  // When each page's navigation began, in ms of the wall clock, by its query.
+  std::map<std::string, double> navigatedAt;
   ServerThread thread{[this](webtest::LoopbackServer& server) {
     std::string page = "<!doctype html><title>bench</title><h1>Account</h1>";
     for (int i = 0; i < 200; ++i) page += "<p>Line " + std::to_string(i) + " of the loopback page.</p>";
-    page += "<script>addEventListener('load', () => fetch('/loaded' + location.search));</script>";
+    page += "<script>addEventListener('load', () => fetch('/loaded' + location.search + '&origin=' + "
+            "performance.timeOrigin));</script>";
     server.page("/page", page);
     server.on("/loaded", [this](const webtest::Request& request) {
+      const auto origin = request.query.find("&origin=");
       std::lock_guard lock(mutex);
-      loadedAt[request.query] = g_get_monotonic_time();
+      loadedAt[request.query.substr(0, origin)] = g_get_monotonic_time();
+      if (origin != std::string::npos)
+        navigatedAt[request.query.substr(0, origin)] = std::atof(request.query.c_str() + origin + 8);
       return webtest::Response{200, "text/plain", "ok", {}};
     });
   }};
@@ -135,6 +164,15 @@ struct Bench {
   void forget(const std::string& key) {
     std::lock_guard lock(mutex);
     loadedAt.erase("k=" + key);
+    navigatedAt.erase("k=" + key);
+  }
+
+  // Ms from `startWallMs` (the wall clock's ms at the tap or the load call)
+  // until the page with `key` began its navigation; -1 when it never told.
+  double navigationStarted(const std::string& key, double startWallMs) {
+    std::lock_guard lock(mutex);
+    auto found = navigatedAt.find("k=" + key);
+    return found == navigatedAt.end() ? -1 : found->second - startWallMs;
   }
 
   // The stored entries as a returning user has them: ~100 KB of local
@@ -169,10 +207,11 @@ struct Bench {
   }
 
   // The real program, started afresh, its main screen left idle, then the entry tapped.
-  double firstOpenAfterLaunch(int cookies) {
+  Timed firstOpenAfterLaunch(int cookies) {
     const std::string key = "entry" + std::to_string(cookies);
     forget(key);
     const long long launchedAt = g_get_monotonic_time();
+    const double launchedWallMs = wallMs();
     Launched app(BRINDLECOVE_APP, {},
                  {{"BRINDLECOVE_PROBE_MARKER", titleFor(cookies)},
                   {"BRINDLECOVE_PROBE_TAP", titleFor(cookies)},
@@ -180,10 +219,11 @@ struct Bench {
     const double tapped = app.microsecondsTo("tapped", 30s);
     if (tapped < 0) {
       std::fprintf(stderr, "the entry was never tapped\n");
-      return -1;
+      return {};
     }
     const double loaded = waitLoaded(key, launchedAt);
-    return loaded < 0 ? -1 : (loaded - tapped) / 1000.0;
+    if (loaded < 0) return {};
+    return {(loaded - tapped) / 1000.0, navigationStarted(key, launchedWallMs + tapped / 1000.0)};
   }
 };
 
@@ -206,13 +246,15 @@ struct MainScene {
 
   std::shared_ptr<WebScreen> shown() const { return std::dynamic_pointer_cast<WebScreen>(main->presentedViewController()); }
 
-  // Time from the tap to the page's load event, in ms.
-  double open(Bench& bench, int item, const std::string& key) {
+  // From the tap to the page's load event.
+  Timed open(Bench& bench, int item, const std::string& key) {
     bench.forget(key);
     const long long start = g_get_monotonic_time();
+    const double startWallMs = wallMs();
     if (!main->collectionView->tapItem(item)) std::fprintf(stderr, "grid item %d could not be tapped\n", item);
     const double took = bench.waitLoaded(key, start);
-    return took < 0 ? -1 : took / 1000.0;
+    if (took < 0) return {};
+    return {took / 1000.0, bench.navigationStarted(key, startWallMs)};
   }
 
   // Time from the close button until the swap is idle, in ms.
@@ -246,8 +288,19 @@ struct BareView {
   GtkWidget* window = gtk_window_new();
   std::unique_ptr<web::WebView> view = std::make_unique<web::WebView>();
 
-  BareView() {
+  enum class Start { Cold, Readied };
+  explicit BareView(Start start = Start::Cold) {
     gtk_window_set_default_size(GTK_WINDOW(window), 390, 844);
+    if (start == Start::Readied) {
+      // Its process started by a script and left idle, then the view is
+      // put in a window already shown, as the spare is put in its screen.
+      view->startWebProcess();
+      spinUntil([&] { return view->hasStartedWebProcess(); }, 5s);
+      gtk_window_present(GTK_WINDOW(window));
+      settle(1s);
+      gtk_window_set_child(GTK_WINDOW(window), view->gtkWidget());
+      return;
+    }
     gtk_window_set_child(GTK_WINDOW(window), view->gtkWidget());
     gtk_window_present(GTK_WINDOW(window));
   }
@@ -258,18 +311,21 @@ struct BareView {
     gtk_window_destroy(GTK_WINDOW(window));
   }
 
-  double load(Bench& bench, const std::string& key) {
+  Timed load(Bench& bench, const std::string& key) {
     bench.forget(key);
     const long long start = g_get_monotonic_time();
+    const double startWallMs = wallMs();
     view->load({bench.url(key)});
     const double took = bench.waitLoaded(key, start);
-    return took < 0 ? -1 : took / 1000.0;
+    if (took < 0) return {};
+    return {took / 1000.0, bench.navigationStarted(key, startWallMs)};
   }
 };
 
-void printRow(const char* what, const std::vector<double>& values, double warm) {
-  const double mid = median(values);
-  std::printf("%-44s %8.1f %8.1f %8.2f\n", what, minimum(values), mid, warm > 0 ? mid / warm : 0);
+void printRow(const std::string& what, const Series& series, double warm) {
+  const double mid = median(series.loaded);
+  std::printf("%-44s %8.1f %8.1f %8.2f %10.1f\n", what.c_str(), minimum(series.loaded), mid, warm > 0 ? mid / warm : 0,
+              median(series.started));
 }
 
 }  // namespace
@@ -286,12 +342,12 @@ int main() {
   bench.seed();
 
   // First opens after launch, before this process loads any page itself.
-  std::map<int, std::vector<double>> first;
+  std::map<int, Series> first;
   bench.firstOpenAfterLaunch(kCookieCounts[0]);  // one start first, so no side pays for a cold disk cache
   for (int round = 0; round < kRounds; ++round)
     for (int cookies : kCookieCounts) {
       settle(300ms);
-      first[cookies].push_back(bench.firstOpenAfterLaunch(cookies));
+      first[cookies].add(bench.firstOpenAfterLaunch(cookies));
     }
 
   MainScene scene;
@@ -299,38 +355,45 @@ int main() {
   BareView warm;
   warm.load(bench, "warm-start");
 
-  std::vector<double> warmTimes, coldTimes, closeTimes;
-  std::map<int, std::vector<double>> afterClose;
+  Series warmTimes, coldTimes, readiedTimes;
+  std::vector<double> closeTimes;
+  std::map<int, Series> afterClose;
   int serial = 0;
   for (int round = 0; round < kRounds; ++round) {
     settle(500ms);
-    warmTimes.push_back(warm.load(bench, "warm" + std::to_string(serial++)));
+    warmTimes.add(warm.load(bench, "warm" + std::to_string(serial++)));
     settle(500ms);
     {
       BareView cold;
-      coldTimes.push_back(cold.load(bench, "cold" + std::to_string(serial++)));
+      coldTimes.add(cold.load(bench, "cold" + std::to_string(serial++)));
+    }
+    settle(500ms);
+    {
+      BareView readied(BareView::Start::Readied);
+      readiedTimes.add(readied.load(bench, "readied" + std::to_string(serial++)));
     }
     for (int cookies : kCookieCounts) {
       // A person takes a moment between a close and the next open.
       spinUntil([] { return SpareWebView::held() != nullptr; }, 5s);
       settle(1s);
-      afterClose[cookies].push_back(scene.open(bench, scene.items[cookies], "entry" + std::to_string(cookies)));
+      afterClose[cookies].add(scene.open(bench, scene.items[cookies], "entry" + std::to_string(cookies)));
       settle(300ms);
       const double closed = scene.close();
       if (cookies == 500) closeTimes.push_back(closed);
     }
   }
 
-  const double warmMedian = median(warmTimes);
-  std::printf("open-to-loaded, %d rounds (ms)                 %8s %8s %8s\n", kRounds, "min", "median", "x warm");
+  const double warmMedian = median(warmTimes.loaded);
+  std::printf("open-to-loaded, %d rounds (ms)                 %8s %8s %8s %10s\n", kRounds, "min", "median", "x warm",
+              "navigated");
   printRow("bare view, warm (process running)", warmTimes, warmMedian);
   printRow("bare view, cold (starts a process)", coldTimes, warmMedian);
+  printRow("bare view, readied as the spare is", readiedTimes, warmMedian);
   for (int cookies : kCookieCounts) {
-    const std::string after = "entry, after a close, " + std::to_string(cookies) + " cookies";
-    printRow(after.c_str(), afterClose[cookies], warmMedian);
-    const std::string launch = "entry, first after launch, " + std::to_string(cookies) + " cookies";
-    printRow(launch.c_str(), first[cookies], warmMedian);
+    printRow("entry, after a close, " + std::to_string(cookies) + " cookies", afterClose[cookies], warmMedian);
+    printRow("entry, first after launch, " + std::to_string(cookies) + " cookies", first[cookies], warmMedian);
   }
+  std::printf("(navigated: median ms from the tap or the load call until the page's navigation began)\n");
   std::printf("close-to-captured, 500 cookies (ms): min %.1f median %.1f\n", minimum(closeTimes), median(closeTimes));
   std::printf("targets: every entry open <= 3.0x the warm bare view; close-to-captured at 500 cookies <= 30 ms\n");
   return 0;
