@@ -214,10 +214,6 @@ TEST(Layout, ALabelPinnedByOneEdgeTakesItsTextsWidthAndFollowsNewText) {
       << "the label kept its old width: " << label->width();
 }
 
-}  // namespace
-
-namespace {
-
 // A blue panel with one child over it. A panel leaves its own fill out only
 // where a child paints every pixel of it opaquely; whatever the child turns
 // into afterwards, what is drawn shows the panel wherever the child lets it

@@ -106,7 +106,13 @@ class ScreenFixture : public SwapFixture {
   // Taps the close button and waits for the capture to end.
   void tapClose(const std::shared_ptr<WebScreen>& screen) {
     ASSERT_TRUE(screen->crossButton->tap());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return root_->presentedViewController() == nullptr; }, 5s));
+    waitClosedAndCaptured();
+  }
+
+  // Waits until the entry's screen has gone and its capture has ended.
+  void waitClosedAndCaptured() {
+    ASSERT_TRUE(testsupport::spinUntil([&] { return root_->presentedViewController() == nullptr; }, 5s))
+        << "the entry did not close";
     ASSERT_TRUE(testsupport::spinUntil([&] { return SessionSwapCoordinator::shared().isIdle(); }, 15s));
     EXPECT_TRUE(allCookies().empty()) << "the store must be empty after a close";
   }

@@ -112,11 +112,11 @@ TEST_F(WebScreenKeyboardTest, TabWalksTheBarAndThePageBothWaysAndEnterOnCloseClo
     }
 
     // Enter on close closes the entry, as a tap does, and its state is saved.
-    input.key(GDK_KEY_Return);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return root_->presentedViewController() == nullptr; }, 5s))
-        << "Enter on the close button did not close the entry";
-    ASSERT_TRUE(testsupport::spinUntil([&] { return SessionSwapCoordinator::shared().isIdle(); }, 15s));
-    EXPECT_TRUE(allCookies().empty()) << "the store must be empty after a close";
+    {
+      SCOPED_TRACE("Enter on the close button");
+      input.key(GDK_KEY_Return);
+      waitClosedAndCaptured();
+    }
     const auto saved = defaults().loadCookies(*model.id);
     EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [](const auto& c) { return c.name == "seen"; }))
         << "the close was not captured";
