@@ -38,7 +38,12 @@ WebScreen::WebScreen()
       reloadButton(std::make_shared<ui::Button>()),
       titleLabel(std::make_shared<ui::Label>()),
       spiner(std::make_shared<ui::ActivityIndicatorView>()),
-      userDefaultsManager(UserDefaultsManager::shared()) {}
+      userDefaultsManager(UserDefaultsManager::shared()) {
+  // Its page is asked for once the store has taken the entry's cookies: the
+  // slide starts after that answer, so the page does not also wait for the
+  // window to put the screen in.
+  slidesInOnceIdle = true;
+}
 
 WebScreen::~WebScreen() = default;
 
@@ -67,6 +72,41 @@ void WebScreen::setup() {
     make.height().equalTo(50);
   });
 
+  // The page before the bar's controls: its load is asked for as soon as the
+  // store has the cookies, and the store answers once this returns.
+  if (model && model->url) setupPage(*restore);
+  setupBar();
+}
+
+void WebScreen::setupPage(WebSessionSwap::Restore& restore) {
+  // Usually the view readied after the last close, its process already up.
+  webView = SpareWebView::take(WebSessionSwap::configurationFor(*model, userDefaultsManager));
+  // The engine has no content-mode switch: the desktop site is asked for by
+  // the desktop agent; every other service gets the engine's own agent.
+  if (WebScreenRules::isDesktopService(model->groupName))
+    webView->setCustomUserAgent(WebScreenRules::desktopUserAgent());
+
+  restore.loadIn(webView, web::URLRequest{*model->url});
+
+  webView->setAllowsBackForwardNavigationGestures(true);
+  webView->setNavigationDelegate(std::dynamic_pointer_cast<WebScreen>(shared_from_this()));
+
+  auto root = view();
+  webHost_ = ui::View::hosting(webView->gtkWidget());
+  root->addSubview(webHost_);
+  webHost_->makeConstraints([&](ui::ConstraintMaker& make) {
+    make.top().equalTo(ui::topOf(topView)).offset(50);
+    make.left().equalToSuperview();
+    make.centerX().equalToSuperview();
+    make.bottom().equalToSuperview();
+  });
+
+  // The hosted web view takes no subviews, so the spinner sits above it in
+  // the screen, centred on it.
+  spiner->showLoading(*root, *webHost_);
+}
+
+void WebScreen::setupBar() {
   reloadButton->setImage(ui::Image::systemNamed("arrow.counterclockwise"));
   reloadButton->setTintColor(barTint());
   reloadButton->addAction([this] { reloadAction(); });
@@ -113,34 +153,6 @@ void WebScreen::setup() {
     make.leading().equalTo(ui::trailingOf(crossButton)).offset(15);
     make.centerY().equalTo(ui::centerYOf(crossButton));
   });
-
-  // Without an address the screen is the bar alone.
-  if (!model || !model->url) return;
-
-  // Usually the view readied after the last close, its process already up.
-  webView = SpareWebView::take(WebSessionSwap::configurationFor(*model, userDefaultsManager));
-  // The engine has no content-mode switch: the desktop site is asked for by
-  // the desktop agent; every other service gets the engine's own agent.
-  if (WebScreenRules::isDesktopService(model->groupName))
-    webView->setCustomUserAgent(WebScreenRules::desktopUserAgent());
-
-  restore->loadIn(webView, web::URLRequest{*model->url});
-
-  webView->setAllowsBackForwardNavigationGestures(true);
-  webView->setNavigationDelegate(std::dynamic_pointer_cast<WebScreen>(shared_from_this()));
-
-  webHost_ = ui::View::hosting(webView->gtkWidget());
-  root->addSubview(webHost_);
-  webHost_->makeConstraints([&](ui::ConstraintMaker& make) {
-    make.top().equalTo(ui::topOf(topView)).offset(50);
-    make.left().equalToSuperview();
-    make.centerX().equalToSuperview();
-    make.bottom().equalToSuperview();
-  });
-
-  // The hosted web view takes no subviews, so the spinner sits above it in
-  // the screen, centred on it.
-  spiner->showLoading(*root, *webHost_);
 }
 
 void WebScreen::checkConnection() {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "managers/AppModel.hpp"
+#include "modules/web_screen/WebSessionSwap.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/web/NavigationDelegate.hpp"
 
@@ -58,6 +59,10 @@ class WebScreen : public ui::ViewController, public web::NavigationDelegate {
 
  private:
   void setup();
+  // The entry's web view, given its configuration and asked to load.
+  void setupPage(WebSessionSwap::Restore& restore);
+  // The bar's controls and title.
+  void setupBar();
   void checkConnection();
   void saveSession();
   void showNoConnectionAlert();

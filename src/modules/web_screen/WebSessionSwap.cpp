@@ -346,7 +346,8 @@ namespace {
 // read has it all, and it does so while the answer is converted and written.
 // Cookies that could not be written go back into the store, where they were.
 void takeCookiesAndEmptyJar(const AppModel& model, UserDefaultsManager& defaults, std::shared_ptr<bool> over,
-                            std::function<void()> end, std::shared_ptr<Captured> captured, bool pageGone) {
+                            std::function<void()> end, std::shared_ptr<Captured> captured, bool pageGone,
+                            std::function<void()> whileReading) {
   struct Close {
     int pending = 2;  // the read's answer handled, the clear answered
     std::optional<Cookies> saved;
@@ -387,6 +388,8 @@ void takeCookiesAndEmptyJar(const AppModel& model, UserDefaultsManager& defaults
     oneDone();
   });
   emptyJar(3, over, oneDone);
+  // The store answers on a later turn: until then there is time for this.
+  whileReading();
 }
 
 }  // namespace
@@ -423,31 +426,32 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
           const std::string origin = view->committedOrigin();
           *pageGone = result && result->pageGone;
 
+          // The answer is decoded while the jar is read, which waits for the
+          // page to end.
+          auto decode = [view, captured, pageGone, result = std::move(result), origin] {
+            if (*pageGone) {
+              // Asked too late: what the page last wrote stands in for it.
+              if (auto written = view->localStorageAsWritten()) {
+                takeLocalStorage(*captured, written->storage, written->origin);
+                std::cout << "nil (the page had gone; its local storage as it last wrote it)" << std::endl;
+              } else {
+                std::cout << "The page had gone; its local storage stays as it was saved." << std::endl;
+              }
+            } else if (result) {
+              takeLocalStorage(*captured, *result, origin);
+              std::cout << (result->error ? *result->error : std::string("nil")) << std::endl;
+            } else {
+              std::cout << "The page did not answer in time; its local storage stays as it was saved." << std::endl;
+            }
+          };
+
           // 2. The page ends: nothing of it can write a cookie after this.
-          // Asked for first, so that the engine ends it while the answer
-          // below is decoded (the jar is read, and the answer used, only
-          // once the store answers, always on a later turn).
           answerWithin<bool>(
               kEndBound, [view](auto answer) { view->endPage([answer] { answer(true); }); },
-              [model, &defaults, over, end, captured, pageGone](std::optional<bool>) {
+              [model, &defaults, over, end, captured, pageGone, decode = std::move(decode)](std::optional<bool>) {
                 if (*over) return;
-                takeCookiesAndEmptyJar(model, defaults, over, end, captured, *pageGone);
+                takeCookiesAndEmptyJar(model, defaults, over, end, captured, *pageGone, decode);
               });
-
-          if (*pageGone) {
-            // Asked too late: what the page last wrote stands in for it.
-            if (auto written = view->localStorageAsWritten()) {
-              takeLocalStorage(*captured, written->storage, written->origin);
-              std::cout << "nil (the page had gone; its local storage as it last wrote it)" << std::endl;
-            } else {
-              std::cout << "The page had gone; its local storage stays as it was saved." << std::endl;
-            }
-          } else if (result) {
-            takeLocalStorage(*captured, *result, origin);
-            std::cout << (result->error ? *result->error : std::string("nil")) << std::endl;
-          } else {
-            std::cout << "The page did not answer in time; its local storage stays as it was saved." << std::endl;
-          }
         });
       },
       kCaptureBound + 1000ms);

@@ -76,12 +76,23 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
   controller->presenting_ = weak_from_this();
   controller->layer_ = std::make_unique<PresentationLayer>(*host, *controller, below);
   std::weak_ptr<ViewController> weakPresented = controller;
-  controller->layer_->show(animated, [weakPresented, animated, completion = std::move(completion)] {
-    if (auto presented = weakPresented.lock()) presented->viewDidAppear(animated);
-    if (completion) completion();
-  });
-  // In the window by now (so it can reach it), not yet slid into place.
-  controller->viewWillAppear(animated);
+  auto slideIn = [weakPresented, animated, completion = std::move(completion)]() mutable {
+    auto presented = weakPresented.lock();
+    // Closed again before it came in: there is nothing to show.
+    if (!presented || !presented->layer_ || !presented->presenting_.lock()) return;
+    presented->layer_->show(animated, [weakPresented, animated, completion = std::move(completion)] {
+      if (auto shown = weakPresented.lock()) shown->viewDidAppear(animated);
+      if (completion) completion();
+    });
+    // In the window by now (so it can reach it), not yet slid into place.
+    presented->viewWillAppear(animated);
+  };
+  // Built already; putting it in the window waits for whatever is due before
+  // an idle turn (the answers to what the screen asked for while it was built).
+  if (animated && controller->slidesInOnceIdle)
+    Glib::signal_idle().connect_once(std::move(slideIn));
+  else
+    slideIn();
 }
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {

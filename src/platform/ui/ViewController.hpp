@@ -55,6 +55,12 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   PresentationStyle modalPresentationStyle = PresentationStyle::Automatic;
   // When true, a sheet cannot be closed by Escape or a click outside.
   bool isModalInPresentation = false;
+  // When true, an animated presentation of this screen builds it at once
+  // but starts putting it in the window only on the main loop's next idle
+  // turn, after the answers to what it asked for while it was built: for a
+  // screen whose own work (a page load) waits on such an answer, and would
+  // otherwise wait for the window's work as well.
+  bool slidesInOnceIdle = false;
 
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }

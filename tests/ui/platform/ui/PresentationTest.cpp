@@ -110,6 +110,48 @@ TEST(Presentation, ButtonsBelowAPresentedScreenDoNotTakeTaps) {
   EXPECT_EQ(taps, 2);
 }
 
+// A screen that slides in once idle is built at once, comes in on a later
+// turn, and one closed before then never comes in at all.
+TEST(Presentation, AScreenThatSlidesInOnceIdleComesInAfterItWasBuilt) {
+  auto base = std::make_shared<Counting>();
+  auto window = makeShownWindow(base);
+  auto screen = std::make_shared<Counting>();
+  screen->modalPresentationStyle = ui::PresentationStyle::FullScreen;
+  screen->slidesInOnceIdle = true;
+  bool presented = false;
+  base->present(screen, true, [&] { presented = true; });
+  EXPECT_TRUE(screen->isViewLoaded());
+  EXPECT_EQ(screen->appearances, 0) << "not in the window yet";
+  ASSERT_TRUE(spinUntil([&] { return presented; }, 3s));
+  EXPECT_EQ(screen->appearances, 1);
+  EXPECT_EQ(window->topViewController(), screen);
+  EXPECT_TRUE(screen->view()->isShownOnScreen());
+
+  bool closed = false;
+  screen->dismiss(true, [&] { closed = true; });
+  ASSERT_TRUE(spinUntil([&] { return closed; }, 3s));
+
+  auto gone = std::make_shared<Counting>();
+  gone->modalPresentationStyle = ui::PresentationStyle::FullScreen;
+  gone->slidesInOnceIdle = true;
+  bool goneClosed = false;
+  base->present(gone, true);
+  gone->dismiss(true, [&] { goneClosed = true; });
+  ASSERT_TRUE(spinUntil([&] { return goneClosed; }, 3s));
+  spinFor(300ms);
+  EXPECT_EQ(gone->appearances, 0);
+  EXPECT_FALSE(gone->view()->isShownOnScreen());
+  EXPECT_EQ(window->topViewController(), base);
+
+  // The screen below takes the next presentation as before.
+  auto next = std::make_shared<Counting>();
+  bool nextPresented = false;
+  base->present(next, true, [&] { nextPresented = true; });
+  ASSERT_TRUE(spinUntil([&] { return nextPresented; }, 3s));
+  EXPECT_EQ(window->topViewController(), next);
+  EXPECT_TRUE(next->view()->isShownOnScreen());
+}
+
 }  // namespace
 
 namespace {

@@ -67,6 +67,9 @@ TEST(CookieArchive, AnythingMalformedDecodesToTheEmptyList) {
       {"expires fractional", withField("expires", "1.5")},
       {"expires too large", withField("expires", "18446744073709551615")},
       {"secure as text", withField("secure", "\"true\"")},
+      {"name an object", withField("name", R"({"name":"a"})")},
+      {"expires a list", withField("expires", "[1]")},
+      {"a list inside the list", "[[" + good + "]]"},
       {"unknown same-site", withField("sameSite", "\"sometimes\"")},
       {"missing field", [&] {
          auto json = nlohmann::json::parse(good);
@@ -75,6 +78,23 @@ TEST(CookieArchive, AnythingMalformedDecodesToTheEmptyList) {
        }()},
   };
   for (const auto& [label, bytes] : cases) EXPECT_TRUE(CookieArchive::decode(bytes).empty()) << label;
+}
+
+TEST(CookieArchive, KeysOfNoPropertyArePassedOverWhateverTheyHold) {
+  const std::string cookie =
+      R"({"extra":{"name":1,"list":[{"path":2},[]]},"name":"a","value":"b","domain":"c","path":"/",)"
+      R"("expires":-5,"secure":true,"httpOnly":false,"sameSite":"strict","more":[null,{"x":[1]}]})";
+  const auto cookies = CookieArchive::decode("[" + cookie + "," + cookie + "]");
+  ASSERT_EQ(cookies.size(), 2u);
+  EXPECT_EQ(cookies[1], (HTTPCookie{"a", "b", "c", "/", -5, true, false, HTTPCookie::SameSite::strict}));
+}
+
+TEST(CookieArchive, ARepeatedPropertyCountsAsItsLastValue) {
+  const std::string rest = R"("domain":"c","path":"/","expires":null,"secure":false,"httpOnly":false,"sameSite":"lax")";
+  const auto cookies = CookieArchive::decode(R"([{"name":1,"name":"last","value":"b",)" + rest + "}]");
+  ASSERT_EQ(cookies.size(), 1u);
+  EXPECT_EQ(cookies[0].name, "last");
+  EXPECT_TRUE(CookieArchive::decode(R"([{"name":"first","name":1,"value":"b",)" + rest + "}]").empty());
 }
 
 }  // namespace
