@@ -1,5 +1,7 @@
 #include "modules/web_screen/WebScreen.hpp"
 
+#include <chrono>
+
 #include "custom_elements/PresentAlert.hpp"
 #include "managers/NetworkMonitorObserver.hpp"
 #include "managers/UserDefaultsManager.hpp"
@@ -25,6 +27,9 @@ std::weak_ptr<WebScreen>& listeningScreen() {
   return screen;
 }
 
+// The longest a slide waits for the page's document to begin.
+constexpr std::chrono::milliseconds kSlideInAtLatest{40};
+
 // The window keeps the light appearance, where bar symbols are black.
 ui::Color barTint() { return ui::Color::black(); }
 
@@ -39,10 +44,6 @@ WebScreen::WebScreen()
       titleLabel(std::make_shared<ui::Label>()),
       spiner(std::make_shared<ui::ActivityIndicatorView>()),
       userDefaultsManager(UserDefaultsManager::shared()) {
-  // Its page is asked for once the store has taken the entry's cookies: the
-  // slide starts after that answer, so the page does not also wait for the
-  // window to put the screen in.
-  slidesInOnceIdle = true;
 }
 
 WebScreen::~WebScreen() = default;
@@ -155,6 +156,26 @@ void WebScreen::setupBar() {
   });
 }
 
+void WebScreen::whenReadyToSlideIn(std::function<void()> slideIn) {
+  if (!webView) return slideIn();
+  // Until its document has begun, the page waits on the main thread several
+  // times (for the store's answer, then for the engine's questions about the
+  // navigation), and the first frames of a slide hold that thread for
+  // milliseconds each. A page slow to answer gets its slide all the same.
+  heldSlideIn_ = std::move(slideIn);
+  std::weak_ptr<WebScreen> weak = std::dynamic_pointer_cast<WebScreen>(shared_from_this());
+  dispatch::MainQueue::after(kSlideInAtLatest, [weak] {
+    if (auto screen = weak.lock()) screen->slideInSoon();
+  });
+}
+
+void WebScreen::slideInSoon() {
+  if (!heldSlideIn_) return;
+  // Not inside the engine's own signal: on the main loop's next turn.
+  dispatch::MainQueue::async([slideIn = std::move(heldSlideIn_)] { slideIn(); });
+  heldSlideIn_ = nullptr;
+}
+
 void WebScreen::checkConnection() {
   auto& observer = NetworkMonitorObserver::shared();
   // The screen is still on its way in: the alert waits until it is shown.
@@ -240,7 +261,10 @@ void WebScreen::viewWillDisappear(bool animated) {
   if (webHost_) webHost_->setHidden(true);
 }
 
+void WebScreen::didCommitNavigation(web::WebView&) { slideInSoon(); }
+
 void WebScreen::didFinishNavigation(web::WebView& view) {
+  slideInSoon();
   spiner->stopAnimating();
   // Kept as the visit goes, so that a crash loses no login that a finished
   // page load has shown.
@@ -248,4 +272,9 @@ void WebScreen::didFinishNavigation(web::WebView& view) {
     WebSessionSwap::checkpoint(*model, userDefaultsManager, webView);
 }
 
-void WebScreen::didFailNavigation(web::WebView&, const web::NavigationError&) { spiner->stopAnimating(); }
+void WebScreen::didFailNavigation(web::WebView&, const web::NavigationError&) {
+  slideInSoon();
+  spiner->stopAnimating();
+}
+
+void WebScreen::didFailProvisionalNavigation(web::WebView&, const web::NavigationError&) { slideInSoon(); }

@@ -36,9 +36,14 @@ class WebScreen : public ui::ViewController, public web::NavigationDelegate {
   void backAction();
   void reloadAction();
 
-  // Navigation delegate: each stops the spinner.
+  // Slides in once its page's document has begun, or after kSlideInAtLatest.
+  void whenReadyToSlideIn(std::function<void()> slideIn) override;
+
+  // Navigation delegate: each stops the spinner (and starts a slide still held).
+  void didCommitNavigation(web::WebView& webView) override;
   void didFinishNavigation(web::WebView& webView) override;
   void didFailNavigation(web::WebView& webView, const web::NavigationError& error) override;
+  void didFailProvisionalNavigation(web::WebView& webView, const web::NavigationError& error) override;
 
   // Null until set-up makes the entry's web view (never for an entry
   // without an address).
@@ -68,8 +73,11 @@ class WebScreen : public ui::ViewController, public web::NavigationDelegate {
   void showNoConnectionAlert();
   // The screen is going away: it no longer listens for reachability.
   void stopListening();
+  // Runs the held slide, if any, on the next turn.
+  void slideInSoon();
 
   std::shared_ptr<ui::View> webHost_;
   bool closed_ = false;
   bool alertWhenShown_ = false;
+  std::function<void()> heldSlideIn_;
 };

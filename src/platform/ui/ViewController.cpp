@@ -87,10 +87,8 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
     // In the window by now (so it can reach it), not yet slid into place.
     presented->viewWillAppear(animated);
   };
-  // Built already; putting it in the window waits for whatever is due before
-  // an idle turn (the answers to what the screen asked for while it was built).
-  if (animated && controller->slidesInOnceIdle)
-    Glib::signal_idle().connect_once(std::move(slideIn));
+  if (animated)
+    controller->whenReadyToSlideIn(std::move(slideIn));
   else
     slideIn();
 }

@@ -45,6 +45,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // itself or by the presenter, whatever closed it): a screen that stayed
   // underneath learns that what covered it may have changed what it shows.
   virtual void presentedViewControllerDidDismiss(ViewController& /*dismissed*/) {}
+  // An animated presentation builds the screen, then hands it what puts it
+  // in the window and starts its slide. A screen whose own work needs the
+  // main thread first (a page asking for its first answers) may run it
+  // later, once: until then it stays out of the window. By default at once.
+  virtual void whenReadyToSlideIn(std::function<void()> slideIn) { slideIn(); }
 
   // Modal presentation. Completion runs once the presented screen is in place.
   void present(const std::shared_ptr<ViewController>& controller, bool animated,
@@ -55,12 +60,6 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   PresentationStyle modalPresentationStyle = PresentationStyle::Automatic;
   // When true, a sheet cannot be closed by Escape or a click outside.
   bool isModalInPresentation = false;
-  // When true, an animated presentation of this screen builds it at once
-  // but starts putting it in the window only on the main loop's next idle
-  // turn, after the answers to what it asked for while it was built: for a
-  // screen whose own work (a page load) waits on such an answer, and would
-  // otherwise wait for the window's work as well.
-  bool slidesInOnceIdle = false;
 
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }

@@ -17,6 +17,8 @@ struct NavigationError {
 class NavigationDelegate {
  public:
   virtual ~NavigationDelegate() = default;
+  // The top frame's new document has begun: its response is in.
+  virtual void didCommitNavigation(WebView&) {}
   // The document and everything it loads are done.
   virtual void didFinishNavigation(WebView&) {}
   // The load failed after its document had been committed.

@@ -623,6 +623,7 @@ void WebView::loadChanged(int event) {
       originsSeen_.push_back(committedOrigin_);
       installUserScripts();
     }
+    if (auto delegate = delegate_.lock()) delegate->didCommitNavigation(*this);
   } else if (event == WEBKIT_LOAD_FINISHED) {
     cancelTimeout();
     // A failed load also ends with FINISHED; the failure has been reported.

@@ -110,18 +110,30 @@ TEST(Presentation, ButtonsBelowAPresentedScreenDoNotTakeTaps) {
   EXPECT_EQ(taps, 2);
 }
 
-// A screen that slides in once idle is built at once, comes in on a later
-// turn, and one closed before then never comes in at all.
-TEST(Presentation, AScreenThatSlidesInOnceIdleComesInAfterItWasBuilt) {
+// Holds its slide until the test lets it go.
+class Holding : public Counting {
+ public:
+  Holding() { modalPresentationStyle = ui::PresentationStyle::FullScreen; }
+  void whenReadyToSlideIn(std::function<void()> slideIn) override { held = std::move(slideIn); }
+  std::function<void()> held;
+};
+
+// A screen that holds its slide is built at once and comes in only when it
+// lets the slide go; one closed before then never comes in, even when it
+// lets it go afterwards.
+TEST(Presentation, AScreenThatHoldsItsSlideComesInOnlyWhenItLetsItGo) {
   auto base = std::make_shared<Counting>();
   auto window = makeShownWindow(base);
-  auto screen = std::make_shared<Counting>();
-  screen->modalPresentationStyle = ui::PresentationStyle::FullScreen;
-  screen->slidesInOnceIdle = true;
+  auto screen = std::make_shared<Holding>();
   bool presented = false;
   base->present(screen, true, [&] { presented = true; });
   EXPECT_TRUE(screen->isViewLoaded());
-  EXPECT_EQ(screen->appearances, 0) << "not in the window yet";
+  spinFor(200ms);
+  EXPECT_FALSE(presented);
+  EXPECT_EQ(screen->appearances, 0);
+  EXPECT_FALSE(screen->view()->isShownOnScreen());
+  ASSERT_TRUE(screen->held);
+  screen->held();
   ASSERT_TRUE(spinUntil([&] { return presented; }, 3s));
   EXPECT_EQ(screen->appearances, 1);
   EXPECT_EQ(window->topViewController(), screen);
@@ -131,13 +143,13 @@ TEST(Presentation, AScreenThatSlidesInOnceIdleComesInAfterItWasBuilt) {
   screen->dismiss(true, [&] { closed = true; });
   ASSERT_TRUE(spinUntil([&] { return closed; }, 3s));
 
-  auto gone = std::make_shared<Counting>();
-  gone->modalPresentationStyle = ui::PresentationStyle::FullScreen;
-  gone->slidesInOnceIdle = true;
+  auto gone = std::make_shared<Holding>();
   bool goneClosed = false;
   base->present(gone, true);
   gone->dismiss(true, [&] { goneClosed = true; });
   ASSERT_TRUE(spinUntil([&] { return goneClosed; }, 3s));
+  ASSERT_TRUE(gone->held);
+  gone->held();
   spinFor(300ms);
   EXPECT_EQ(gone->appearances, 0);
   EXPECT_FALSE(gone->view()->isShownOnScreen());
