@@ -27,8 +27,9 @@ std::weak_ptr<WebScreen>& listeningScreen() {
   return screen;
 }
 
-// The longest a slide waits for the page's document to begin.
-constexpr std::chrono::milliseconds kSlideInAtLatest{40};
+// The longest a slide waits for the page's own work: its document to begin
+// at an open, its capture at a close.
+constexpr std::chrono::milliseconds kSlideAtLatest{40};
 
 // The window keeps the light appearance, where bar symbols are black.
 ui::Color barTint() { return ui::Color::black(); }
@@ -164,7 +165,7 @@ void WebScreen::whenReadyToSlideIn(std::function<void()> slideIn) {
   // milliseconds each. A page slow to answer gets its slide all the same.
   heldSlideIn_ = std::move(slideIn);
   std::weak_ptr<WebScreen> weak = std::dynamic_pointer_cast<WebScreen>(shared_from_this());
-  dispatch::MainQueue::after(kSlideInAtLatest, [weak] {
+  dispatch::MainQueue::after(kSlideAtLatest, [weak] {
     if (auto screen = weak.lock()) screen->slideInSoon();
   });
 }
@@ -226,19 +227,28 @@ void WebScreen::stopListening() {
 void WebScreen::crossAction() { saveSession(); }
 
 void WebScreen::saveSession() {
+  if (closed_) return;  // closed already: its capture is on its way
   stopListening();
   // An entry without a web view never had its state put into the store, so
-  // there is nothing of it to take out. The capture asks the page first,
-  // before the screen starts to slide away and the page is hidden, so that
-  // the page answers before it deals with leaving the screen. Once the page
-  // is gone and the store is empty, the next open's view starts its process.
-  if (webView) {
-    std::weak_ptr<web::WebView> closed = webView;
-    WebSessionSwap::capture(model.value_or(AppModel{}), userDefaultsManager, webView, [closed] {
-      if (auto view = closed.lock()) SpareWebView::prepareAfter(view);
-    });
-  }
-  dismiss(true);
+  // there is nothing of it to take out.
+  if (!webView) return dismiss(true);
+  // The capture asks the page first, before the page is hidden, so that the
+  // page answers before it deals with leaving the screen. The page leaves at
+  // once; the slide away waits for the capture (or kSlideAtLatest), as its
+  // first frames would hold up the main thread that the capture's answers
+  // are handled on. Once the page is gone and the store is empty, the next
+  // open's view starts its process.
+  std::weak_ptr<WebScreen> weak = std::dynamic_pointer_cast<WebScreen>(shared_from_this());
+  std::weak_ptr<web::WebView> closed = webView;
+  auto slideAway = [weak] {
+    if (auto screen = weak.lock(); screen && screen->presentingViewController()) screen->dismiss(true);
+  };
+  WebSessionSwap::capture(model.value_or(AppModel{}), userDefaultsManager, webView, [closed, slideAway] {
+    if (auto view = closed.lock()) SpareWebView::prepareAfter(view);
+    slideAway();
+  });
+  if (webHost_) webHost_->setHidden(true);
+  dispatch::MainQueue::after(kSlideAtLatest, slideAway);
 }
 
 void WebScreen::forwardAction() {

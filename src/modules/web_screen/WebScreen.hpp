@@ -36,7 +36,7 @@ class WebScreen : public ui::ViewController, public web::NavigationDelegate {
   void backAction();
   void reloadAction();
 
-  // Slides in once its page's document has begun, or after kSlideInAtLatest.
+  // Slides in once its page's document has begun, or after kSlideAtLatest.
   void whenReadyToSlideIn(std::function<void()> slideIn) override;
 
   // Navigation delegate: each stops the spinner (and starts a slide still held).
