@@ -232,12 +232,11 @@ void WebScreen::saveSession() {
   // An entry without a web view never had its state put into the store, so
   // there is nothing of it to take out.
   if (!webView) return dismiss(true);
-  // The capture asks the page first, before the page is hidden, so that the
-  // page answers before it deals with leaving the screen. The page leaves at
-  // once; the slide away waits for the capture (or kSlideAtLatest), as its
-  // first frames would hold up the main thread that the capture's answers
-  // are handled on. Once the page is gone and the store is empty, the next
-  // open's view starts its process.
+  // The slide away, and with it the page's leaving the screen, waits for
+  // the capture (or kSlideAtLatest): a frame drawn meanwhile would hold up
+  // the main thread that the capture's answers are handled on, and the page
+  // answers the capture before it deals with leaving. Once the page is gone
+  // and the store is empty, the next open's view starts its process.
   std::weak_ptr<WebScreen> weak = std::dynamic_pointer_cast<WebScreen>(shared_from_this());
   std::weak_ptr<web::WebView> closed = webView;
   auto slideAway = [weak] {
@@ -247,7 +246,6 @@ void WebScreen::saveSession() {
     if (auto view = closed.lock()) SpareWebView::prepareAfter(view);
     slideAway();
   });
-  if (webHost_) webHost_->setHidden(true);
   dispatch::MainQueue::after(kSlideAtLatest, slideAway);
 }
 
