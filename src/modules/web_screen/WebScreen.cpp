@@ -44,8 +44,7 @@ WebScreen::WebScreen()
       reloadButton(std::make_shared<ui::Button>()),
       titleLabel(std::make_shared<ui::Label>()),
       spiner(std::make_shared<ui::ActivityIndicatorView>()),
-      userDefaultsManager(UserDefaultsManager::shared()) {
-}
+      userDefaultsManager(UserDefaultsManager::shared()) {}
 
 WebScreen::~WebScreen() = default;
 
