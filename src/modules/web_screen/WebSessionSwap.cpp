@@ -1,5 +1,6 @@
 #include "modules/web_screen/WebSessionSwap.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -139,6 +140,41 @@ void saveUnsavedBeforeTheyGo() {
     std::cerr << "Saved the cookies and local storage of " << id << " that an earlier close could not save.\n";
   else
     std::cerr << "Still could not save the cookies of " << id << "; the next entry replaces them.\n";
+}
+
+// A cookie the page's scripts write travels to the store apart from the
+// page's answers, and one still on its way when the page ends is lost. So a
+// closing page ends only once the store holds every cookie its scripts saw
+// (the values as they saw them), or after kWritesBound: a page may see a
+// cookie the store shows otherwise.
+using PageCookies = std::vector<std::pair<std::string, std::string>>;
+constexpr auto kWritesBound = 250ms;
+constexpr auto kWritesPoll = 5ms;
+
+void whenStoreHolds(const std::string& url, std::shared_ptr<PageCookies> seen,
+                    std::chrono::steady_clock::time_point until, std::shared_ptr<bool> over,
+                    std::function<void()> then) {
+  if (*over) return;
+  if (seen->empty() || (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)) return then();
+  answerWithin<Cookies>(
+      kCookieBound, [url](auto answer) { cookieStore().getCookies(url, std::move(answer)); },
+      [url, seen, until, over, then = std::move(then)](std::optional<Cookies> inStore) mutable {
+        if (*over) return;
+        if (!inStore) return then();
+        const bool all = std::all_of(seen->begin(), seen->end(), [&](const auto& cookie) {
+          return std::any_of(inStore->begin(), inStore->end(), [&](const web::HTTPCookie& held) {
+            return held.name == cookie.first && held.value == cookie.second;
+          });
+        });
+        if (all) return then();
+        if (std::chrono::steady_clock::now() >= until) {
+          std::cerr << "Cookies the page wrote had not reached the store when it closed; they are not saved.\n";
+          return then();
+        }
+        dispatch::MainQueue::after(kWritesPoll, [url, seen, until, over, then = std::move(then)]() mutable {
+          whenStoreHolds(url, seen, until, over, std::move(then));
+        });
+      });
 }
 
 // Reads the page's local storage within the deadline; nothing when the page
@@ -417,10 +453,13 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
         });
 
         // 1. Local storage, while the page still runs. Kept aside until the
-        // cookies are read, so that both are written together.
+        // cookies are read, so that both are written together. The page
+        // answers in order: the cookies its scripts see come first.
         auto captured = std::make_shared<Captured>();
         auto pageGone = std::make_shared<bool>(false);
-        readLocalStorage(view, [model, &defaults, view, over, end, captured, pageGone](
+        auto seen = std::make_shared<PageCookies>();
+        view->cookiesInPage([seen](PageCookies cookies) { *seen = std::move(cookies); });
+        readLocalStorage(view, [model, &defaults, view, over, end, captured, pageGone, seen](
                                    std::optional<web::ScriptResult> result) {
           if (*over) return;
           const std::string origin = view->committedOrigin();
@@ -445,13 +484,19 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
             }
           };
 
-          // 2. The page ends: nothing of it can write a cookie after this.
-          answerWithin<bool>(
-              kEndBound, [view](auto answer) { view->endPage([answer] { answer(true); }); },
-              [model, &defaults, over, end, captured, pageGone, decode = std::move(decode)](std::optional<bool>) {
-                if (*over) return;
-                takeCookiesAndEmptyJar(model, defaults, over, end, captured, *pageGone, decode);
-              });
+          // 2. The page ends, once what it wrote is in the store: nothing
+          // of it can write a cookie after this.
+          auto endPage = [model, &defaults, view, over, end, captured, pageGone, decode = std::move(decode)]() mutable {
+            answerWithin<bool>(
+                kEndBound, [view](auto answer) { view->endPage([answer] { answer(true); }); },
+                [model, &defaults, over, end, captured, pageGone, decode = std::move(decode)](std::optional<bool>) {
+                  if (*over) return;
+                  takeCookiesAndEmptyJar(model, defaults, over, end, captured, *pageGone, decode);
+                });
+          };
+          if (*pageGone) return endPage();
+          whenStoreHolds(view->url(), seen, std::chrono::steady_clock::now() + kWritesBound, over,
+                         std::move(endPage));
         });
       },
       kCaptureBound + 1000ms);

@@ -78,6 +78,21 @@ void CookieStore::getAllCookies(CookiesCompletion completion) {
       box(std::move(completion)));
 }
 
+void CookieStore::getCookies(const std::string& url, CookiesCompletion completion) {
+  webkit_cookie_manager_get_cookies(
+      cookieManager(session_), url.c_str(), nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto completion = unbox<CookiesCompletion>(data);
+        GErrorPtr error;
+        GList* list = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, error.out());
+        if (error) std::cerr << "Cookie store: reading failed: " << error.message() << "\n";
+        auto cookies = CookieConversion::fromSoupList(list);
+        g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+        if (*completion) (*completion)(std::move(cookies));
+      },
+      box(std::move(completion)));
+}
+
 void CookieStore::deleteCookie(const HTTPCookie& cookie, Completion completion) {
   SoupCookiePtr soup(CookieConversion::toSoup(cookie));
   webkit_cookie_manager_delete_cookie(

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@ class CookieStore {
 
   void setCookie(const HTTPCookie& cookie, Completion completion = {});
   void getAllCookies(CookiesCompletion completion);
+  // The cookies a request to `url` would carry.
+  void getCookies(const std::string& url, CookiesCompletion completion);
   // Matches name, value, domain and path: a cookie changed since it was read
   // is not deleted.
   void deleteCookie(const HTTPCookie& cookie, Completion completion = {});

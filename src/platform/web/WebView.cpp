@@ -593,9 +593,14 @@ void WebView::setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate) 
 
 void WebView::evaluateJavaScript(const std::string& script,
                                  std::function<void(ScriptResult)> completion) {
+  evaluateInWorld(script, nullptr, std::move(completion));
+}
+
+void WebView::evaluateInWorld(const std::string& script, const char* world,
+                              std::function<void(ScriptResult)> completion) {
   auto* evaluation = new Evaluation{alive_, std::move(completion)};
   webkit_web_view_evaluate_javascript(
-      signals_->view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+      signals_->view.get(), script.c_str(), static_cast<gssize>(script.size()), world, nullptr,
       signals_->cancellable.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Evaluation> evaluation(static_cast<Evaluation*>(data));
@@ -606,6 +611,28 @@ void WebView::evaluateJavaScript(const std::string& script,
         if (evaluation->completion) evaluation->completion(resultFrom(value.get(), error.get()));
       },
       evaluation);
+}
+
+void WebView::cookiesInPage(std::function<void(std::vector<std::pair<std::string, std::string>>)> completion) {
+  // A world of its own, so that nothing the page did to its document stands
+  // in the way.
+  static const char kRead[] = "(function () { try { return document.cookie; } catch (e) { return ''; } })()";
+  evaluateInWorld(kRead, "brindlecove-cookies", [completion = std::move(completion)](ScriptResult result) {
+    std::vector<std::pair<std::string, std::string>> cookies;
+    const std::string text = result.value.is_string() ? result.value.get<std::string>() : std::string();
+    // "a=1; b=2": a cookie without a name shows as its value alone.
+    for (std::size_t start = 0; start < text.size();) {
+      auto end = text.find("; ", start);
+      if (end == std::string::npos) end = text.size();
+      const std::string pair = text.substr(start, end - start);
+      if (const auto equals = pair.find('='); equals == std::string::npos)
+        cookies.emplace_back("", pair);
+      else
+        cookies.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+      start = end + 2;
+    }
+    completion(std::move(cookies));
+  });
 }
 
 void WebView::loadChanged(int event) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/web/NavigationDelegate.hpp"
 #include "platform/web/ScriptResult.hpp"
@@ -110,6 +112,10 @@ class WebView {
   void evaluateJavaScript(const std::string& script,
                           std::function<void(ScriptResult)> completion);
 
+  // The cookies the top document's scripts see now, as name and value,
+  // its own writes included; none where its scripts may not read cookies.
+  void cookiesInPage(std::function<void(std::vector<std::pair<std::string, std::string>>)> completion);
+
   WebsiteDataStore& websiteDataStore() const;
   const WebViewConfiguration& configuration() const { return configuration_; }
 
@@ -119,6 +125,8 @@ class WebView {
  private:
   struct Signals;
   void installUserScripts();
+  // In the page's own world when `world` is null.
+  void evaluateInWorld(const std::string& script, const char* world, std::function<void(ScriptResult)> completion);
   void loadChanged(int event);
   void loadFailed(int event, const NavigationError& error);
   void pageGone();

@@ -96,9 +96,8 @@ void drive() {
     testsupport::spinUntil([] { return SessionSwapCoordinator::shared().isIdle(); }, 10s);
     // ...the second changes both, closes, and the process is killed at once.
     screen = openEntry(0, home());
-    if (pageText(*screen->webView, "localStorage.getItem('visit') + ' ' + document.cookie") !=
-        "first visit=first")
-      fail("the first visit was not restored");
+    const auto restored = pageText(*screen->webView, "localStorage.getItem('visit') + ' ' + document.cookie");
+    if (restored != "first visit=first") fail("the first visit was not restored: " + restored);
     testsupport::spinUntil([] { return SessionSwapCoordinator::shared().isIdle(); }, 10s);
     // A request still out when the close comes (as on a live service)
     // makes the close wait for its answer before it reads the cookies.

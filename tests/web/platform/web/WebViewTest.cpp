@@ -249,6 +249,28 @@ TEST_F(WebViewTest, ScriptCookieWritesPastTheBudgetAreDroppedAndSaidOnce) {
   EXPECT_EQ(printed.find(said, printed.find(said) + 1), std::string::npos) << printed;
 }
 
+TEST_F(WebViewTest, CookiesInPageAreWhatItsScriptsSeeHoweverThePageBendsItsReader) {
+  server.page("/", "<p>x</p>");
+  auto& view = makeView();
+  ASSERT_TRUE(loadAndWait(view, server.url("/")));
+  using Seen = std::vector<std::pair<std::string, std::string>>;
+  auto seen = [&] {
+    std::optional<Seen> cookies;
+    view.cookiesInPage([&](Seen answer) { cookies = std::move(answer); });
+    EXPECT_TRUE(testsupport::spinUntil([&] { return cookies.has_value(); }, 10s));
+    return cookies.value_or(Seen{{"<no answer>", ""}});
+  };
+  EXPECT_EQ(seen(), Seen{});
+
+  // A value with '=' in it, and a cookie with no name.
+  evaluate(view, "document.cookie = 'a=1'; document.cookie = 'b=x=y'; document.cookie = 'bare'; 0");
+  EXPECT_EQ(seen(), (Seen{{"a", "1"}, {"b", "x=y"}, {"", "bare"}}));
+
+  // The page's own reader, bent, is not the one asked.
+  evaluate(view, "Object.defineProperty(Document.prototype, 'cookie', {get: () => 'fake=1', set: () => {}}); 0");
+  EXPECT_EQ(seen(), (Seen{{"a", "1"}, {"b", "x=y"}, {"", "bare"}}));
+}
+
 TEST(SecurityOriginTest, OriginsAsPagesSeeThem) {
   struct Case {
     std::string url, origin;
