@@ -453,13 +453,28 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
         });
 
         // 1. Local storage, while the page still runs. Kept aside until the
-        // cookies are read, so that both are written together. The page
-        // answers in order: the cookies its scripts see come first.
+        // cookies are read, so that both are written together. Meanwhile
+        // the store is checked for the cookies the page's scripts see: the
+        // page answers in order, so those come first.
         auto captured = std::make_shared<Captured>();
         auto pageGone = std::make_shared<bool>(false);
-        auto seen = std::make_shared<PageCookies>();
-        view->cookiesInPage([seen](PageCookies cookies) { *seen = std::move(cookies); });
-        readLocalStorage(view, [model, &defaults, view, over, end, captured, pageGone, seen](
+        struct Ending {
+          int waiting = 2;  // the local storage, the page's cookies in the store
+          std::function<void()> endPage;
+        };
+        auto ending = std::make_shared<Ending>();
+        auto ready = [ending] {
+          if (--ending->waiting == 0) ending->endPage();
+        };
+        answerWithin<PageCookies>(
+            WebSessionSwap::kScriptBound, [view](auto answer) { view->cookiesInPage(std::move(answer)); },
+            [view, over, ready](std::optional<PageCookies> seen) {
+              if (*over) return;
+              if (!seen) return ready();
+              whenStoreHolds(view->url(), std::make_shared<PageCookies>(std::move(*seen)),
+                             std::chrono::steady_clock::now() + kWritesBound, over, ready);
+            });
+        readLocalStorage(view, [model, &defaults, view, over, end, captured, pageGone, ending, ready](
                                    std::optional<web::ScriptResult> result) {
           if (*over) return;
           const std::string origin = view->committedOrigin();
@@ -486,7 +501,8 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
 
           // 2. The page ends, once what it wrote is in the store: nothing
           // of it can write a cookie after this.
-          auto endPage = [model, &defaults, view, over, end, captured, pageGone, decode = std::move(decode)]() mutable {
+          ending->endPage = [model, &defaults, view, over, end, captured, pageGone,
+                             decode = std::move(decode)]() mutable {
             answerWithin<bool>(
                 kEndBound, [view](auto answer) { view->endPage([answer] { answer(true); }); },
                 [model, &defaults, over, end, captured, pageGone, decode = std::move(decode)](std::optional<bool>) {
@@ -494,9 +510,7 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
                   takeCookiesAndEmptyJar(model, defaults, over, end, captured, *pageGone, decode);
                 });
           };
-          if (*pageGone) return endPage();
-          whenStoreHolds(view->url(), seen, std::chrono::steady_clock::now() + kWritesBound, over,
-                         std::move(endPage));
+          ready();
         });
       },
       kCaptureBound + 1000ms);
