@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <set>
 
 #include "managers/UserDefaultsManager.hpp"
 #include "modules/web_screen/SessionSwapCoordinator.hpp"
@@ -161,11 +162,9 @@ void whenStoreHolds(const std::string& url, std::shared_ptr<PageCookies> seen,
       [url, seen, until, over, then = std::move(then)](std::optional<Cookies> inStore) mutable {
         if (*over) return;
         if (!inStore) return then();
-        const bool all = std::all_of(seen->begin(), seen->end(), [&](const auto& cookie) {
-          return std::any_of(inStore->begin(), inStore->end(), [&](const web::HTTPCookie& held) {
-            return held.name == cookie.first && held.value == cookie.second;
-          });
-        });
+        std::set<std::pair<std::string, std::string>> held;
+        for (auto& cookie : *inStore) held.emplace(std::move(cookie.name), std::move(cookie.value));
+        const bool all = std::all_of(seen->begin(), seen->end(), [&](const auto& cookie) { return held.count(cookie); });
         if (all) return then();
         if (std::chrono::steady_clock::now() >= until) {
           std::cerr << "Cookies the page wrote had not reached the store when it closed; they are not saved.\n";
