@@ -469,7 +469,8 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
             WebSessionSwap::kScriptBound, [view](auto answer) { view->cookiesInPage(std::move(answer)); },
             [view, over, ready](std::optional<PageCookies> seen) {
               if (*over) return;
-              if (!seen) return ready();
+              // Cookies that came with responses are in the store already.
+              if (!seen || !view->scriptsWroteCookies()) return ready();
               whenStoreHolds(view->url(), std::make_shared<PageCookies>(std::move(*seen)),
                              std::chrono::steady_clock::now() + kWritesBound, over, ready);
             });

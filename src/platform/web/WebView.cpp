@@ -153,7 +153,7 @@ constexpr const char* kFloodChannel = "brindlecoveCookieFlood";
 // keeps it busy for seconds, and the next entry's page waits behind them.
 // Script writes are therefore let through at a steady rate with room for
 // bursts far beyond what a site needs; past that they are dropped, and the
-// view is told once.
+// view is told once. It is also told of the first write it let through.
 constexpr const char* kCookieBudget = R"JS((() => {
   const cookie = Object.getOwnPropertyDescriptor(Document.prototype, 'cookie');
   if (!cookie || !cookie.set) return;
@@ -162,7 +162,7 @@ constexpr const char* kCookieBudget = R"JS((() => {
   const tell = channel ? channel.postMessage.bind(channel) : () => {};
   const now = performance.now.bind(performance), min = Math.min;
   const burst = 500, perMillisecond = 0.25;
-  let left = burst, last = now(), told = false;
+  let left = burst, last = now(), told = false, wrote = false;
   Object.defineProperty(Document.prototype, 'cookie', {
     configurable: true,
     enumerable: cookie.enumerable,
@@ -173,6 +173,7 @@ constexpr const char* kCookieBudget = R"JS((() => {
       last = at;
       if (left >= 1) {
         left -= 1;
+        if (!wrote) { wrote = true; tell('wrote'); }
         return cookie.set.call(this, value);
       }
       if (!told) { told = true; tell('dropped'); }
@@ -297,8 +298,13 @@ WebView::WebView(WebViewConfiguration configuration)
   installUserScripts();
   signals_->floodMessage = g_signal_connect(
       signals_->content.get(), (std::string("script-message-received::") + kFloodChannel).c_str(),
-      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue*, gpointer self) {
+      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message, gpointer self) {
         auto* view = static_cast<WebView*>(self);
+        GCharPtr said(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
+        if (said && std::string_view(said.get()) == "wrote") {
+          view->scriptsWroteCookies_ = true;
+          return;
+        }
         if (view->toldOfFlood_) return;
         view->toldOfFlood_ = true;
         std::cerr << "The page at " << view->url()

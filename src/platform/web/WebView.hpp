@@ -114,6 +114,9 @@ class WebView {
 
   // The cookies the top document's scripts see now, as name and value,
   // its own writes included; none where its scripts may not read cookies.
+  // Whether a script of any of its documents has set a cookie; known by
+  // the time the page answers a script run after the write.
+  bool scriptsWroteCookies() const { return scriptsWroteCookies_; }
   void cookiesInPage(std::function<void(std::vector<std::pair<std::string, std::string>>)> completion);
 
   WebsiteDataStore& websiteDataStore() const;
@@ -142,6 +145,7 @@ class WebView {
   nlohmann::json writtenStorage_ = nlohmann::json::object();
   std::optional<std::string> writtenOrigin_;
   bool toldOfFlood_ = false;
+  bool scriptsWroteCookies_ = false;
   std::string committedOrigin_;
   // Origins whose first document of this visit has been committed.
   std::vector<std::string> originsSeen_;

@@ -250,9 +250,13 @@ TEST_F(WebViewTest, ScriptCookieWritesPastTheBudgetAreDroppedAndSaidOnce) {
 }
 
 TEST_F(WebViewTest, CookiesInPageAreWhatItsScriptsSeeHoweverThePageBendsItsReader) {
-  server.page("/", "<p>x</p>");
+  server.on("/", [](const webtest::Request&) {
+    return webtest::Response{200, "text/html", "<p>x</p>", {{"Set-Cookie", "fromResponse=r; Path=/"}}};
+  });
   auto& view = makeView();
   ASSERT_TRUE(loadAndWait(view, server.url("/")));
+  // A cookie that came with the response is no script's write.
+  EXPECT_FALSE(view.scriptsWroteCookies());
   using Seen = std::vector<std::pair<std::string, std::string>>;
   auto seen = [&] {
     std::optional<Seen> cookies;
@@ -260,15 +264,17 @@ TEST_F(WebViewTest, CookiesInPageAreWhatItsScriptsSeeHoweverThePageBendsItsReade
     EXPECT_TRUE(testsupport::spinUntil([&] { return cookies.has_value(); }, 10s));
     return cookies.value_or(Seen{{"<no answer>", ""}});
   };
-  EXPECT_EQ(seen(), Seen{});
+  EXPECT_EQ(seen(), (Seen{{"fromResponse", "r"}}));
 
-  // A value with '=' in it, and a cookie with no name.
+  // A value with '=' in it, and a cookie with no name; the script's writes
+  // are known once it has answered.
   evaluate(view, "document.cookie = 'a=1'; document.cookie = 'b=x=y'; document.cookie = 'bare'; 0");
-  EXPECT_EQ(seen(), (Seen{{"a", "1"}, {"b", "x=y"}, {"", "bare"}}));
+  EXPECT_TRUE(view.scriptsWroteCookies());
+  EXPECT_EQ(seen(), (Seen{{"fromResponse", "r"}, {"a", "1"}, {"b", "x=y"}, {"", "bare"}}));
 
   // The page's own reader, bent, is not the one asked.
   evaluate(view, "Object.defineProperty(Document.prototype, 'cookie', {get: () => 'fake=1', set: () => {}}); 0");
-  EXPECT_EQ(seen(), (Seen{{"a", "1"}, {"b", "x=y"}, {"", "bare"}}));
+  EXPECT_EQ(seen(), (Seen{{"fromResponse", "r"}, {"a", "1"}, {"b", "x=y"}, {"", "bare"}}));
 }
 
 TEST(SecurityOriginTest, OriginsAsPagesSeeThem) {
