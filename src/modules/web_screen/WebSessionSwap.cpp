@@ -452,29 +452,10 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
         });
 
         // 1. Local storage, while the page still runs. Kept aside until the
-        // cookies are read, so that both are written together. Meanwhile
-        // the store is checked for the cookies the page's scripts see: the
-        // page answers in order, so those come first.
+        // cookies are read, so that both are written together.
         auto captured = std::make_shared<Captured>();
         auto pageGone = std::make_shared<bool>(false);
-        struct Ending {
-          int waiting = 2;  // the local storage, the page's cookies in the store
-          std::function<void()> endPage;
-        };
-        auto ending = std::make_shared<Ending>();
-        auto ready = [ending] {
-          if (--ending->waiting == 0) ending->endPage();
-        };
-        answerWithin<PageCookies>(
-            WebSessionSwap::kScriptBound, [view](auto answer) { view->cookiesInPage(std::move(answer)); },
-            [view, over, ready](std::optional<PageCookies> seen) {
-              if (*over) return;
-              // Cookies that came with responses are in the store already.
-              if (!seen || !view->scriptsWroteCookies()) return ready();
-              whenStoreHolds(view->url(), std::make_shared<PageCookies>(std::move(*seen)),
-                             std::chrono::steady_clock::now() + kWritesBound, over, ready);
-            });
-        readLocalStorage(view, [model, &defaults, view, over, end, captured, pageGone, ending, ready](
+        readLocalStorage(view, [model, &defaults, view, over, end, captured, pageGone](
                                    std::optional<web::ScriptResult> result) {
           if (*over) return;
           const std::string origin = view->committedOrigin();
@@ -499,10 +480,10 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
             }
           };
 
-          // 2. The page ends, once what it wrote is in the store: nothing
-          // of it can write a cookie after this.
-          ending->endPage = [model, &defaults, view, over, end, captured, pageGone,
-                             decode = std::move(decode)]() mutable {
+          // 2. The page ends, once what its scripts wrote is in the store:
+          // nothing of it can write a cookie after this. Cookies that came
+          // with responses are in the store already.
+          auto endPage = [model, &defaults, view, over, end, captured, pageGone, decode = std::move(decode)]() mutable {
             answerWithin<bool>(
                 kEndBound, [view](auto answer) { view->endPage([answer] { answer(true); }); },
                 [model, &defaults, over, end, captured, pageGone, decode = std::move(decode)](std::optional<bool>) {
@@ -510,7 +491,16 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
                   takeCookiesAndEmptyJar(model, defaults, over, end, captured, *pageGone, decode);
                 });
           };
-          ready();
+          if (*pageGone || !view->scriptsWroteCookies()) return endPage();
+          auto then = std::make_shared<decltype(endPage)>(std::move(endPage));
+          answerWithin<PageCookies>(
+              WebSessionSwap::kScriptBound, [view](auto answer) { view->cookiesInPage(std::move(answer)); },
+              [view, over, then](std::optional<PageCookies> seen) {
+                if (*over) return;
+                if (!seen) return (*then)();
+                whenStoreHolds(view->url(), std::make_shared<PageCookies>(std::move(*seen)),
+                               std::chrono::steady_clock::now() + kWritesBound, over, [then] { (*then)(); });
+              });
         });
       },
       kCaptureBound + 1000ms);
