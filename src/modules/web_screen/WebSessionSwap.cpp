@@ -492,14 +492,13 @@ void WebSessionSwap::capture(const AppModel& model, UserDefaultsManager& default
                 });
           };
           if (*pageGone || !view->scriptsWroteCookies()) return endPage();
-          auto then = std::make_shared<decltype(endPage)>(std::move(endPage));
           answerWithin<PageCookies>(
               WebSessionSwap::kScriptBound, [view](auto answer) { view->cookiesInPage(std::move(answer)); },
-              [view, over, then](std::optional<PageCookies> seen) {
+              [view, over, endPage = std::move(endPage)](std::optional<PageCookies> seen) mutable {
                 if (*over) return;
-                if (!seen) return (*then)();
+                if (!seen) return endPage();
                 whenStoreHolds(view->url(), std::make_shared<PageCookies>(std::move(*seen)),
-                               std::chrono::steady_clock::now() + kWritesBound, over, [then] { (*then)(); });
+                               std::chrono::steady_clock::now() + kWritesBound, over, std::move(endPage));
               });
         });
       },

@@ -48,6 +48,17 @@ void finishBool(gboolean (*finish)(WebKitCookieManager*, GAsyncResult*, GError**
   if (*completion) (*completion)(ok);
 }
 
+void finishCookies(GList* (*finish)(WebKitCookieManager*, GAsyncResult*, GError**), GObject* source,
+                   GAsyncResult* result, gpointer data) {
+  auto completion = unbox<CookieStore::CookiesCompletion>(data);
+  GErrorPtr error;
+  GList* list = finish(WEBKIT_COOKIE_MANAGER(source), result, error.out());
+  if (error) std::cerr << "Cookie store: reading failed: " << error.message() << "\n";
+  auto cookies = CookieConversion::fromSoupList(list);
+  g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+  if (*completion) (*completion)(std::move(cookies));
+}
+
 }  // namespace
 
 CookieStore::CookieStore(WebKitNetworkSession* session) : session_(session) {}
@@ -66,14 +77,7 @@ void CookieStore::getAllCookies(CookiesCompletion completion) {
   webkit_cookie_manager_get_all_cookies(
       cookieManager(session_), nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto completion = unbox<CookiesCompletion>(data);
-        GErrorPtr error;
-        GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source),
-                                                                   result, error.out());
-        if (error) std::cerr << "Cookie store: reading failed: " << error.message() << "\n";
-        auto cookies = CookieConversion::fromSoupList(list);
-        g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-        if (*completion) (*completion)(std::move(cookies));
+        finishCookies(webkit_cookie_manager_get_all_cookies_finish, source, result, data);
       },
       box(std::move(completion)));
 }
@@ -82,13 +86,7 @@ void CookieStore::getCookies(const std::string& url, CookiesCompletion completio
   webkit_cookie_manager_get_cookies(
       cookieManager(session_), url.c_str(), nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto completion = unbox<CookiesCompletion>(data);
-        GErrorPtr error;
-        GList* list = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, error.out());
-        if (error) std::cerr << "Cookie store: reading failed: " << error.message() << "\n";
-        auto cookies = CookieConversion::fromSoupList(list);
-        g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-        if (*completion) (*completion)(std::move(cookies));
+        finishCookies(webkit_cookie_manager_get_cookies_finish, source, result, data);
       },
       box(std::move(completion)));
 }

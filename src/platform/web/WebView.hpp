@@ -112,11 +112,11 @@ class WebView {
   void evaluateJavaScript(const std::string& script,
                           std::function<void(ScriptResult)> completion);
 
-  // The cookies the top document's scripts see now, as name and value,
-  // its own writes included; none where its scripts may not read cookies.
   // Whether a script of any of its documents has set a cookie; known by
   // the time the page answers a script run after the write.
   bool scriptsWroteCookies() const { return scriptsWroteCookies_; }
+  // The cookies the top document's scripts see now, as name and value,
+  // its own writes included; none where its scripts may not read cookies.
   void cookiesInPage(std::function<void(std::vector<std::pair<std::string, std::string>>)> completion);
 
   WebsiteDataStore& websiteDataStore() const;
