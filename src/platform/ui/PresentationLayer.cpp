@@ -14,6 +14,7 @@ constexpr int kSheetTopInset = 44;
 
 PresentationLayer::PresentationLayer(Window& window, ViewController& presented, Gtk::Widget* below)
     : window_(window), windowAlive_(window.lifetime()), presented_(presented), below_(below) {
+  g_weak_ref_init(&opener_, nullptr);
   const bool sheet = presented.modalPresentationStyle == PresentationStyle::Automatic;
   layer_ = Gtk::make_managed<Gtk::Overlay>();
   // Our own reference: the window may be destroyed before the screen is.
@@ -78,6 +79,7 @@ PresentationLayer::~PresentationLayer() {
   if (windowAlive) window_.removeLayer(*layer_);
   else if (auto* overlay = dynamic_cast<Gtk::Overlay*>(layer_->get_parent())) overlay->remove_overlay(*layer_);
   layer_->unreference();
+  g_weak_ref_clear(&opener_);
 }
 
 Gtk::Widget& PresentationLayer::widget() { return *layer_; }
@@ -95,7 +97,20 @@ void PresentationLayer::setBelowInteractive(bool interactive) {
   }
 }
 
+void PresentationLayer::focusBelow() {
+  if (!below_) return;
+  // Back to the control the screen was opened from, as long as it is still
+  // one that can take the focus on the screen below; else the screen's first.
+  auto* opener = static_cast<GtkWidget*>(g_weak_ref_get(&opener_));
+  const bool usable = opener && gtk_widget_is_ancestor(opener, below_->gobj()) && gtk_widget_is_drawable(opener) &&
+                      gtk_widget_is_sensitive(opener) && gtk_widget_get_focusable(opener);
+  if (!usable || !gtk_widget_grab_focus(opener)) below_->grab_focus();
+  if (opener) g_object_unref(opener);
+}
+
 void PresentationLayer::show(bool animated, std::function<void()> done) {
+  auto* root = GTK_ROOT(window_.gtkWindow().gobj());
+  g_weak_ref_set(&opener_, gtk_root_get_focus(root));
   window_.addLayer(*layer_);
   setBelowInteractive(false);
   layer_->grab_focus();
@@ -117,7 +132,7 @@ void PresentationLayer::hide(bool animated, std::function<void()> done) {
   keyHandler_ = 0;
   revealer_->set_transition_duration(animated ? kAnimationMs : 0);
   setBelowInteractive(true);
-  if (below_) below_->grab_focus();
+  focusBelow();
   window_.hideFocusRing();
   whenRevealed(false, std::move(done));
   revealer_->set_reveal_child(false);

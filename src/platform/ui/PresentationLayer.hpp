@@ -1,4 +1,6 @@
 #pragma once
+#include <glib-object.h>
+
 #include <functional>
 #include <memory>
 
@@ -28,6 +30,7 @@ class PresentationLayer {
  private:
   void whenRevealed(bool revealed, std::function<void()> done);
   void setBelowInteractive(bool interactive);
+  void focusBelow();
 
   Window& window_;
   std::weak_ptr<void> windowAlive_;
@@ -39,6 +42,9 @@ class PresentationLayer {
   int keyHandler_ = 0;
   bool belowCouldFocus_ = true;
   bool belowCouldTarget_ = true;
+  // The control below that had the keyboard's focus when the layer came up;
+  // empty once that control is destroyed.
+  GWeakRef opener_;
 };
 
 }  // namespace ui

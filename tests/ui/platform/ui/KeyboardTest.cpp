@@ -152,6 +152,82 @@ TEST(Keyboard, TabReachesEveryTappableViewAndEnterOrSpaceTapsIt) {
   EXPECT_TRUE(spinUntil([&] { return s.buttonTaps == 1; }, 2s));
 }
 
+// A screen opened from a control and closed again gives the keyboard's focus
+// back to that control, so that Tab goes on from where the person was; a
+// control that went away meanwhile leaves it on the screen's first one.
+TEST(Keyboard, ClosingAScreenGivesTheFocusBackToTheControlThatOpenedIt) {
+  enum class Meanwhile { kept, hidden, removed };
+  struct Case {
+    const char* name;
+    Meanwhile opener;
+    int ringOn;  // the button the focus is on after the close
+  };
+  for (const Case& c : {Case{"kept", Meanwhile::kept, 1}, Case{"hidden", Meanwhile::hidden, 0},
+                        Case{"removed", Meanwhile::removed, 0}}) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<ui::ViewController>();
+    std::vector<std::shared_ptr<ui::Button>> buttons;
+    for (int i = 0; i < 3; ++i) {
+      auto button = std::make_shared<ui::Button>();
+      button->setTitle("Open " + std::to_string(i));
+      screen->view()->addSubview(button);
+      button->makeConstraints([i](ui::ConstraintMaker& make) {
+        make.top().equalToSuperview().offset(40 + 80 * i);
+        make.leading().equalToSuperview().offset(40);
+        make.width().equalTo(160);
+        make.height().equalTo(44);
+      });
+      std::weak_ptr<ui::ViewController> weak = screen;
+      button->addAction([weak] {
+        if (auto below = weak.lock()) below->present(std::make_shared<ui::ViewController>(), true);
+      });
+      buttons.push_back(button);
+    }
+    auto window = makeShownWindow(screen);
+    RealInput input(*window);
+    ASSERT_TRUE(input.ready()) << "no X display with the XTest extension";
+    ASSERT_TRUE(waitUntilStill(*window));
+
+    // Tab to the second button and open the sheet from it with Enter.
+    auto* second = buttons[1]->widget().gobj();
+    for (int i = 0; i < 6 && gtk_root_get_focus(GTK_ROOT(window->gtkWindow().gobj())) != second; ++i)
+      input.key(GDK_KEY_Tab);
+    ASSERT_EQ(gtk_root_get_focus(GTK_ROOT(window->gtkWindow().gobj())), second);
+    input.key(GDK_KEY_Return);
+    ASSERT_TRUE(spinUntil(
+        [&] {
+          auto sheet = screen->presentedViewController();
+          return sheet && sheet->isBeingShown();
+        },
+        3s));
+    if (c.opener == Meanwhile::hidden) buttons[1]->setHidden(true);
+    if (c.opener == Meanwhile::removed) {
+      buttons[1]->removeFromSuperview();
+      buttons[1].reset();
+    }
+
+    // Escape closes it; the ring, once the keyboard shows it, says where the focus went.
+    input.key(GDK_KEY_Escape);
+    ASSERT_TRUE(spinUntil([&] { return screen->presentedViewController() == nullptr; }, 3s));
+    ASSERT_TRUE(waitUntilStill(*window));
+    window->gtkWindow().set_focus_visible(true);
+    const std::vector<const ui::View*> views = {buttons[0].get(), buttons[2].get()};
+    const auto rings = ringsDrawnAround(*window, views, std::string("focus-back-") + c.name);
+    if (c.ringOn == 1) {
+      EXPECT_EQ(gtk_root_get_focus(GTK_ROOT(window->gtkWindow().gobj())), second);
+      const auto opener = ringsDrawnAround(*window, {buttons[1].get()}, std::string("focus-back-opener-") + c.name);
+      EXPECT_TRUE(opener[0]) << "no ring round the button the sheet was opened from";
+    }
+    EXPECT_EQ(rings[0], c.ringOn == 0) << "the ring round the first button";
+    EXPECT_FALSE(rings[1]) << "a ring round the last button";
+
+    // Enter opens the sheet again from wherever the focus came back to.
+    input.key(GDK_KEY_Return);
+    EXPECT_TRUE(spinUntil([&] { return screen->presentedViewController() != nullptr; }, 3s))
+        << "Enter after the close opened nothing";
+  }
+}
+
 double luminance(const guchar* p) {
   auto channel = [](int v) {
     const double c = v / 255.0;
