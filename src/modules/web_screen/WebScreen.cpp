@@ -48,6 +48,14 @@ WebScreen::WebScreen()
 
 WebScreen::~WebScreen() = default;
 
+void WebScreen::prepareFirstShow() {
+  // A bar made and thrown away: its pictures stay drawn and its looks known
+  // while the process runs, so the first open neither draws an icon nor has
+  // every widget on the window restyled for a look it adds.
+  auto bar = std::make_shared<WebScreen>();
+  bar->setupBar();
+}
+
 void WebScreen::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   setup();

@@ -26,6 +26,10 @@ class WebScreen : public ui::ViewController, public web::NavigationDelegate {
   WebScreen();
   ~WebScreen() override;
 
+  // Draws the bar's pictures and makes its looks ahead of the first open,
+  // which then only puts them on screen.
+  static void prepareFirstShow();
+
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;

@@ -22,7 +22,10 @@ std::shared_ptr<ui::ViewController> documentScreen(const std::string& url) {
 
 void captureOpenVisit(std::function<void()> done) { WebSessionSwap::captureOpenVisit(std::move(done)); }
 
-void prepareFirstOpen() { SpareWebView::prepareAfter(nullptr); }
+void prepareFirstOpen() {
+  WebScreen::prepareFirstShow();
+  SpareWebView::prepareAfter(nullptr);
+}
 
 const WebScreens::Table kScreens{entryScreen, documentScreen, captureOpenVisit, prepareFirstOpen};
 
