@@ -160,7 +160,7 @@ TEST(Keyboard, ClosingAScreenGivesTheFocusBackToTheControlThatOpenedIt) {
   struct Case {
     const char* name;
     Meanwhile opener;
-    int ringOn;  // the button the focus is on after the close
+    int ringOn;  // the button whose ring shows after the close
   };
   for (const Case& c : {Case{"kept", Meanwhile::kept, 1}, Case{"hidden", Meanwhile::hidden, 0},
                         Case{"removed", Meanwhile::removed, 0}}) {
@@ -211,15 +211,17 @@ TEST(Keyboard, ClosingAScreenGivesTheFocusBackToTheControlThatOpenedIt) {
     ASSERT_TRUE(spinUntil([&] { return screen->presentedViewController() == nullptr; }, 3s));
     ASSERT_TRUE(waitUntilStill(*window));
     window->gtkWindow().set_focus_visible(true);
-    const std::vector<const ui::View*> views = {buttons[0].get(), buttons[2].get()};
-    const auto rings = ringsDrawnAround(*window, views, std::string("focus-back-") + c.name);
-    if (c.ringOn == 1) {
-      EXPECT_EQ(gtk_root_get_focus(GTK_ROOT(window->gtkWindow().gobj())), second);
-      const auto opener = ringsDrawnAround(*window, {buttons[1].get()}, std::string("focus-back-opener-") + c.name);
-      EXPECT_TRUE(opener[0]) << "no ring round the button the sheet was opened from";
+    std::vector<const ui::View*> shown;
+    std::vector<int> numbers;
+    for (int i = 0; i < 3; ++i) {
+      if (!buttons[i]) continue;
+      shown.push_back(buttons[i].get());
+      numbers.push_back(i);
     }
-    EXPECT_EQ(rings[0], c.ringOn == 0) << "the ring round the first button";
-    EXPECT_FALSE(rings[1]) << "a ring round the last button";
+    const auto rings = ringsDrawnAround(*window, shown, std::string("focus-back-") + c.name);
+    for (std::size_t k = 0; k < shown.size(); ++k)
+      EXPECT_EQ(rings[k], numbers[k] == c.ringOn) << "the ring round button " << numbers[k];
+    if (c.opener == Meanwhile::kept) EXPECT_EQ(gtk_root_get_focus(GTK_ROOT(window->gtkWindow().gobj())), second);
 
     // Enter opens the sheet again from wherever the focus came back to.
     input.key(GDK_KEY_Return);
